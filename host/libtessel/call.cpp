@@ -1,0 +1,138 @@
+// One toolbox call: arguments into host storage, the entry run with the function index set,
+// bound outputs back into interpreter values.
+#include "call_state.h"
+#include "host_interface.h"
+#include "tessel/host_errors.h"
+
+#include <cstring>
+#include <exception>
+
+namespace tessel::detail {
+
+CallState &call_state() {
+    static CallState state;
+    return state;
+}
+
+}  // namespace tessel::detail
+
+namespace {
+
+using namespace tessel;
+using detail::VarType;
+
+char *storage_bytes(size_t offset) { return reinterpret_cast<char *>(stack_.Stk) + offset; }
+
+bool place_input(int position, const Value &arg) {
+    auto &var = detail::call_state().vars[static_cast<size_t>(position)];
+    size_t offset = 0;
+    if (arg.kind == Value::Kind::String) {
+        if (!detail::storage_take(arg.text.size() + 1, offset)) return false;
+        std::memcpy(storage_bytes(offset), arg.text.c_str(), arg.text.size() + 1);
+        var = {VarType::Text, static_cast<int>(arg.text.size()), 1, offset};
+    } else {
+        if (!detail::storage_take(arg.real.size() * sizeof(double), offset)) return false;
+        std::memcpy(storage_bytes(offset), arg.real.data(), arg.real.size() * sizeof(double));
+        var = {VarType::Real, arg.rows, arg.cols, offset};
+    }
+    return true;
+}
+
+Value read_variable(const detail::Variable &var) {
+    if (var.type == VarType::Text) return Value::string(std::string(storage_bytes(var.offset)));
+    Value v;
+    v.rows = var.rows;
+    v.cols = var.cols;
+    size_t count = static_cast<size_t>(var.rows) * static_cast<size_t>(var.cols);
+    v.real.resize(count);
+    if (var.type == VarType::Real) {
+        std::memcpy(v.real.data(), storage_bytes(var.offset), count * sizeof(double));
+    } else {
+        const int *ints = reinterpret_cast<const int *>(storage_bytes(var.offset));
+        for (size_t j = 0; j < count; ++j) v.real[j] = ints[j];
+    }
+    return v;
+}
+
+CallResult run_call(const ToolboxFunction &f, const std::vector<Value> &args, int nout) {
+    CallResult result;
+    auto &state = detail::call_state();
+    if (nout < 1 || nout > TESSEL_MAX_OUTPUTS) {
+        result.error = f.name + ": Wrong number of output arguments requested.\n";
+        return result;
+    }
+    if (args.size() > static_cast<size_t>(detail::kMaxPositions) / 2) {
+        result.error = f.name + ": Too many input arguments.\n";
+        return result;
+    }
+    for (size_t k = 0; k < args.size(); ++k) {
+        if (!place_input(static_cast<int>(k) + 1, args[k])) {
+            result.error = f.name + ": The input arguments do not fit in the host storage.\n";
+            return result;
+        }
+    }
+
+    com_[8] = f.index;
+    com_[11] = static_cast<int>(args.size());
+    intertessel_[0] = static_cast<int>(args.size());
+    for (int k = 0; k < TESSEL_MAX_OUTPUTS; ++k) intertessel_[TESSEL_OUTPUT_BINDINGS + k] = 0;
+
+    detail::toolbox_entry(f.toolbox)();
+
+    if (call_error_pending()) {
+        result.error = take_call_error();
+        return result;
+    }
+    for (int k = 0; k < nout; ++k) {
+        int position = intertessel_[TESSEL_OUTPUT_BINDINGS + k];
+        if (position == 0) {
+            result.outputs.emplace_back();
+            continue;
+        }
+        if (position < 0 || position > detail::kMaxPositions ||
+            state.vars[static_cast<size_t>(position)].type == VarType::None) {
+            result.outputs.clear();
+            result.error = f.name + ": output " + std::to_string(k + 1) +
+                           " is bound to a position that holds no variable.\n";
+            return result;
+        }
+        result.outputs.push_back(read_variable(state.vars[static_cast<size_t>(position)]));
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace
+
+namespace tessel {
+
+CallResult call_toolbox_function(const ToolboxFunction &f, const std::vector<Value> &args,
+                                 int nout) {
+    auto &state = detail::call_state();
+    state.fname = f.name;
+    state.lhs = nout;
+    state.inputs = args;
+    state.vars.fill({});
+    take_call_error();
+
+    CallResult result;
+    try {
+        result = run_call(f, args, nout);
+    } catch (const std::exception &e) {
+        result = CallResult{};
+        result.error = f.name + ": host failure: " + e.what() + "\n";
+    }
+    take_call_error();
+    state.inputs.clear();
+    state.vars.fill({});
+    detail::storage_release_all();
+    return result;
+}
+
+}  // namespace tessel
+
+extern "C" int tessel_gateway(char *name, TesselGatewayFunction f) {
+    if (name) tessel::detail::call_state().fname = name;
+    if (f) f(name);
+    return 0;
+}

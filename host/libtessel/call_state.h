@@ -1,0 +1,51 @@
+// What LibTessel knows about the call in progress: its inputs, the variables at each
+// position and where they sit in host storage. One call runs at a time.
+#pragma once
+
+#include "tessel/host_runtime.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tessel::detail {
+
+enum class VarType : char { None, Real, Int, Text };
+
+struct Variable {
+    VarType type = VarType::None;
+    int rows = 0;
+    int cols = 0;
+    size_t offset = 0;  // bytes from the start of host storage
+};
+
+// Positions 1..kMaxPositions may hold variables (inputs first, then created ones).
+constexpr int kMaxPositions = 256;
+
+struct CallState {
+    std::string fname;  // the function being run, for the host's own messages
+    int lhs = 0;
+    std::vector<Value> inputs;
+    std::array<Variable, kMaxPositions + 1> vars{};
+};
+
+CallState &call_state();
+
+// Host storage: a fixed reservation whose pages are committed only when touched, handed out
+// front to back during a call and released as a whole afterwards.
+size_t storage_capacity();
+// Reserves `bytes` (8-byte aligned) and gives their offset; false when they do not fit.
+bool storage_take(size_t bytes, size_t &offset);
+void storage_release_all();
+// The storage index of a variable of this type at this byte offset.
+int storage_index(VarType type, size_t offset);
+
+// Records a host error of the current call (printf-style).
+void host_error(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// The entry point of a loaded toolbox.
+using ToolboxEntry = int (*)();
+ToolboxEntry toolbox_entry(int toolbox);
+
+}  // namespace tessel::detail

@@ -1,0 +1,71 @@
+// Host storage: one anonymous mapping reserved once, so that addresses handed to a gateway
+// never move while it runs. Only the pages a call touches are committed; large calls give
+// theirs back when they end.
+#include "call_state.h"
+#include "host_interface.h"
+
+#include <sys/mman.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" {
+TesselStorage stack_ = {nullptr};
+int com_[32] = {};
+int intertessel_[TESSEL_OUTPUT_BINDINGS + TESSEL_MAX_OUTPUTS] = {};
+}
+
+namespace tessel::detail {
+namespace {
+
+// Byte indexes of string variables are 32-bit, which bounds the whole storage.
+constexpr size_t kCapacity = size_t{INT_MAX} - 4095;
+// Above this much use, a finished call returns its pages to the system.
+constexpr size_t kKeepCommitted = size_t{64} << 20;
+
+size_t used = 0;
+size_t high_water = 0;
+
+void reserve_once() {
+    if (stack_.Stk) return;
+    void *base = mmap(nullptr, kCapacity, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (base == MAP_FAILED) {
+        std::fprintf(stderr, "tessel: cannot reserve host storage\n");
+        std::abort();
+    }
+    stack_.Stk = static_cast<double *>(base);
+}
+
+}  // namespace
+
+size_t storage_capacity() { return kCapacity; }
+
+bool storage_take(size_t bytes, size_t &offset) {
+    reserve_once();
+    size_t rounded = (bytes + 7) & ~size_t{7};
+    if (rounded < bytes || rounded > kCapacity - used) return false;
+    offset = used;
+    used += rounded;
+    if (used > high_water) high_water = used;
+    return true;
+}
+
+void storage_release_all() {
+    if (high_water > kKeepCommitted) {
+        madvise(stack_.Stk, high_water, MADV_DONTNEED);
+        high_water = 0;
+    }
+    used = 0;
+}
+
+int storage_index(VarType type, size_t offset) {
+    switch (type) {
+    case VarType::Real: return static_cast<int>(offset / sizeof(double)) + 1;
+    case VarType::Int: return static_cast<int>(offset / sizeof(int)) + 1;
+    default: return static_cast<int>(offset) + 1;
+    }
+}
+
+}  // namespace tessel::detail

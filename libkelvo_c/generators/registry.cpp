@@ -1,0 +1,84 @@
+// The six base generators, the current selection, and the three uniform draws through which
+// the rest of the library consumes randomness.
+#include "generators/registry.h"
+
+#include <cmath>
+#include <limits>
+
+#include "fortran_runtime.h"
+#include "kelvo/kelvo.h"
+
+namespace kelvo {
+
+// Scale factors: 2^-32 and 2^-31 exactly; for the two linear congruential generators the
+// double nearest to 1/(modulus - 1), as the generators define their unit interval.
+const std::array<GeneratorRow, kGeneratorCount> generator_registry = {{
+    {"mt", randmt, 4294967295u, 0x1p-32},
+    {"kiss", nullptr, 4294967295u, 0x1p-32},
+    {"clcg4", nullptr, 2147483646u, 4.656612875245797e-10},
+    {"clcg2", nullptr, 2147483561u, 4.656613059560173e-10},
+    {"urand", nullptr, 2147483647u, 0x1p-31},
+    {"fsultra", nullptr, 4294967295u, 0x1p-32},
+}};
+
+namespace {
+
+int current_generator = 0;
+int current_virtual_generator = 0;
+
+// The smallest largest draw over the registry: a larger range has no accepted draw for
+// some generator.
+constexpr double kLargestRange = 2147483561.0;
+
+}  // namespace
+
+}  // namespace kelvo
+
+using kelvo::generator_registry;
+
+extern "C" {
+
+int get_current_generator(void) { return kelvo::current_generator; }
+
+// Indexes outside the registry, or of a generator not in this build, leave the selection as
+// it is: selecting them would leave no draw function to call.
+void set_current_generator(int g) {
+    if (g < 0 || g >= kelvo::kGeneratorCount || !generator_registry[g].draw) return;
+    kelvo::current_generator = g;
+}
+
+int get_current_generator_clcg4(void) { return kelvo::current_virtual_generator; }
+
+void set_current_generator_clcg4(int g) {
+    if (g < 0 || g >= kelvo::kVirtualGeneratorCount) return;
+    kelvo::current_virtual_generator = g;
+}
+
+double ranf_(void) {
+    const auto &row = generator_registry[kelvo::current_generator];
+    return static_cast<double>(row.draw()) * row.scale;
+}
+
+double ignlgi(void) { return static_cast<double>(generator_registry[kelvo::current_generator].draw()); }
+
+double ignuin_(double *low, double *high) {
+    // A range no generator can draw from gives NaN instead of dividing by zero or
+    // rejecting forever.
+    double span = *high - *low + 1.0;
+    if (!std::isfinite(*low) || !std::isfinite(*high) || !(span >= 1.0) ||
+        span > kelvo::kLargestRange) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    uint32_t n = static_cast<uint32_t>(d_int(&span));
+    if (n == 1) return *low;
+
+    uint32_t largest = generator_registry[kelvo::current_generator].largest_draw;
+    uint32_t threshold = largest - largest % n;
+    uint32_t u;
+    do {
+        u = generator_registry[kelvo::current_generator].draw();
+    } while (u >= threshold);
+    return *low + static_cast<double>(u % n);
+}
+
+}  // extern "C"

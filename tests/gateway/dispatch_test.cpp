@@ -1,0 +1,107 @@
+// The plug-in entry: every index reaches its own row and name, the API context, and the
+// indexes the host never passes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gateways.h"
+#include "host_interface.h"
+#include "tessel/host_errors.h"
+#include "tessel/host_runtime.h"
+
+namespace {
+
+const std::vector<std::string> kNames = {
+    "kelvo_grandgetsd", "kelvo_grandsetall", "kelvo_grandsetsd", "kelvo_grandphr2sd",
+    "kelvo_grandinitgn", "kelvo_grandsetcgn", "kelvo_grandadvnst", "kelvo_grandgetcgn",
+    "kelvo_grandsetgen", "kelvo_grandbet", "kelvo_grandf", "kelvo_grandmul",
+    "kelvo_grandgam", "kelvo_grandnor", "kelvo_grandunf", "kelvo_granduin",
+    "kelvo_grandnbn", "kelvo_grandbin", "kelvo_grandmn", "kelvo_grandmarkov",
+    "kelvo_grandnch", "kelvo_grandnf", "kelvo_grandchi", "kelvo_cdfbet",
+    "kelvo_cdfbin", "kelvo_cdfchi", "kelvo_cdfchn", "kelvo_cdff",
+    "kelvo_cdffnc", "kelvo_cdfgam", "kelvo_cdfnbn", "kelvo_cdfnor",
+    "kelvo_cdfpoi", "kelvo_cdft"};
+
+// The functions built so far, with what their count check says when called without inputs.
+const std::vector<std::pair<std::string, std::string>> kBuilt = {
+    {"kelvo_grandunf", "kelvo_grandunf: Wrong number of input arguments: 4 expected.\n"},
+    {"kelvo_granduin", "kelvo_granduin: Wrong number of input arguments: 4 expected.\n"},
+};
+
+const char *context_name() { return *static_cast<const char **>(pvApiCtx); }
+
+// Runs the entry directly for `index` with no inputs and one requested output.
+std::string dispatch(int index) {
+    tessel::take_call_error();
+    com_[8] = index;
+    com_[11] = 0;
+    kelvogateway_();
+    return tessel::take_call_error();
+}
+
+class Dispatch : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        ASSERT_TRUE(tessel::load_toolbox(KELVO_LOADER, error)) << error;
+    }
+};
+
+TEST_F(Dispatch, LoaderListsTheTableInIndexOrder) {
+    for (size_t i = 0; i < kNames.size(); ++i) {
+        const tessel::ToolboxFunction *f = tessel::find_toolbox_function(kNames[i]);
+        ASSERT_NE(f, nullptr) << kNames[i];
+        EXPECT_EQ(f->index, static_cast<int>(i) + 1);
+    }
+}
+
+TEST_F(Dispatch, EveryIndexRunsItsOwnRowUnderItsOwnName) {
+    for (size_t i = 0; i < kNames.size(); ++i) {
+        const std::string &name = kNames[i];
+        std::string expected = name + ": not available yet\n";
+        for (const auto &[built, message] : kBuilt)
+            if (built == name) expected = message;
+        auto result = tessel::call_toolbox_function(*tessel::find_toolbox_function(name), {}, 1);
+        EXPECT_FALSE(result.ok) << name;
+        EXPECT_EQ(result.error, expected) << "index " << i + 1;
+        ASSERT_NE(pvApiCtx, nullptr);
+        EXPECT_STREQ(context_name(), name.c_str());
+    }
+}
+
+TEST_F(Dispatch, ContextIsAllocatedOnceAndOnlyItsNameChanges) {
+    dispatch(15);
+    void *context = pvApiCtx;
+    ASSERT_NE(context, nullptr);
+    dispatch(32);
+    EXPECT_EQ(pvApiCtx, context);
+    EXPECT_STREQ(context_name(), "kelvo_cdfnor");
+
+    // A context the host already holds is used as it is.
+    const char *own[1] = {nullptr};
+    pvApiCtx = own;
+    dispatch(16);
+    EXPECT_EQ(pvApiCtx, static_cast<void *>(own));
+    EXPECT_STREQ(own[0], "kelvo_granduin");
+    pvApiCtx = context;
+}
+
+TEST_F(Dispatch, IndexesOutsideTheTableDoNothing) {
+    dispatch(15);
+    for (int index : {0, -1, 35, 1000}) {
+        EXPECT_EQ(dispatch(index), "") << index;
+        EXPECT_STREQ(context_name(), "kelvo_grandunf") << index;
+    }
+}
+
+TEST_F(Dispatch, NegativeInputCountRunsAsZero) {
+    tessel::take_call_error();
+    com_[8] = 15;
+    com_[11] = -4;
+    kelvogateway_();
+    EXPECT_EQ(com_[11], 0);
+    EXPECT_EQ(tessel::take_call_error(), "kelvo_grandunf: Wrong number of input arguments: 4 expected.\n");
+}
+
+}  // namespace
