@@ -52,10 +52,8 @@ int tessel_kelvo_grandunf(char *fname) {
         raise_named(kLowAboveHigh, fname);
         return 0;
     }
-    double width = high - low;
-    double *result = tessel_stk(out);
-    for (int64_t i = 0, count = element_count(in.m, in.n); i < count; ++i)
-        result[i] = ranf_() * width + low;
+    // One draw per element in column order, each ranf_() * (high - low) + low.
+    fill_ranf(tessel_stk(out), element_count(in.m, in.n), high - low, low);
     bind_output(1, input_count() + 1);
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "host_interface.h"
 #include "tessel/host_errors.h"
 
+#include <malloc.h>
+
 #include <cstring>
 #include <exception>
 
@@ -13,6 +15,19 @@ CallState &call_state() {
     static CallState state;
     return state;
 }
+
+namespace {
+
+// Results are copied out of host storage into interpreter values. The C library would map
+// every large result afresh and unmap it when freed, so each large call would commit new
+// pages; keeping freed memory in the heap lets the next result reuse pages already touched.
+[[maybe_unused]] const bool heap_keeps_large_blocks = [] {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}();
+
+}  // namespace
 
 }  // namespace tessel::detail
 
@@ -44,12 +59,12 @@ Value read_variable(const detail::Variable &var) {
     v.rows = var.rows;
     v.cols = var.cols;
     size_t count = static_cast<size_t>(var.rows) * static_cast<size_t>(var.cols);
-    v.real.resize(count);
     if (var.type == VarType::Real) {
-        std::memcpy(v.real.data(), storage_bytes(var.offset), count * sizeof(double));
+        const double *reals = reinterpret_cast<const double *>(storage_bytes(var.offset));
+        v.real.assign(reals, reals + count);
     } else {
         const int *ints = reinterpret_cast<const int *>(storage_bytes(var.offset));
-        for (size_t j = 0; j < count; ++j) v.real[j] = ints[j];
+        v.real.assign(ints, ints + count);
     }
     return v;
 }

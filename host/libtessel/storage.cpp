@@ -21,8 +21,9 @@ namespace {
 
 // Byte indexes of string variables are 32-bit, which bounds the whole storage.
 constexpr size_t kCapacity = size_t{INT_MAX} - 4095;
-// Above this much use, a finished call returns its pages to the system.
-constexpr size_t kKeepCommitted = size_t{64} << 20;
+// Committing fresh pages costs far more than reusing touched ones, so a finished call keeps
+// up to this much committed for the next; a call that used more gives its pages back.
+constexpr size_t kKeepCommitted = size_t{1} << 30;
 
 size_t used = 0;
 size_t high_water = 0;

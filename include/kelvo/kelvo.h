@@ -25,6 +25,9 @@ void set_current_generator_clcg4(int g);
 /* ---- Uniform draws from the current generator ---------------------------------------- */
 /* A real in [0, 1). */
 double ranf_(void);
+/* out[i] := ranf_() * width + low for i = 0 .. count-1 in order: the same draws and the same
+ * results as count successive calls, without a call per element (nothing when count <= 0). */
+void fill_ranf(double *out, int64_t count, double width, double low);
 /* One raw draw, an integer from 0 to the generator's largest draw. */
 double ignlgi(void);
 /* An integer uniform on [*low, *high] by rejection; *low itself when the range holds one

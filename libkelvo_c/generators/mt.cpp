@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "generators/mt.h"
 #include "kelvo/kelvo.h"
 #include "messages.h"
 
@@ -21,7 +22,8 @@ bool initialised = false;
 
 inline uint32_t twist(uint32_t current, uint32_t next, uint32_t far) {
     uint32_t y = (current & kUpperMask) | (next & kLowerMask);
-    return far ^ (y >> 1) ^ ((y & 1u) ? kMatrix : 0u);
+    // The matrix term without a branch: odd y are half of all words, unpredictably.
+    return far ^ (y >> 1) ^ (-(y & 1u) & kMatrix);
 }
 
 // Regenerates the block in increasing index order; words below k are already new when read.
@@ -33,6 +35,14 @@ void regenerate() {
         words[k] = twist(words[k], words[k + 1], words[k + kOffset - kWords]);
     words[kWords - 1] = twist(words[kWords - 1], words[0], words[kOffset - 1]);
     position = 0;
+}
+
+inline uint32_t temper(uint32_t y) {
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9d2c5680u;
+    y ^= (y << 15) & 0xefc60000u;
+    y ^= y >> 18;
+    return y;
 }
 
 // The low 32 bits of x truncated toward zero, for any finite x; 0 for NaN and infinities.
@@ -83,12 +93,26 @@ uint32_t randmt(void) {
         if (!initialised) set_state_mt_simple(kDefaultSeed);
         regenerate();
     }
-    uint32_t y = words[position++];
-    y ^= y >> 11;
-    y ^= (y << 7) & 0x9d2c5680u;
-    y ^= (y << 15) & 0xefc60000u;
-    y ^= y >> 18;
-    return y;
+    return temper(words[position++]);
 }
 
 }  // extern "C"
+
+namespace kelvo {
+
+void mt_fill_scaled(double *out, int64_t count, double scale, double width, double low) {
+    // The position stays in a register for the whole run instead of going through memory
+    // on every draw; the draws are those of successive randmt calls.
+    int p = position;
+    for (int64_t i = 0; i < count; ++i) {
+        if (p >= kWords) {
+            if (!initialised) set_state_mt_simple(kDefaultSeed);
+            regenerate();
+            p = 0;
+        }
+        out[i] = static_cast<double>(temper(words[p++])) * scale * width + low;
+    }
+    position = p;
+}
+
+}  // namespace kelvo

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "fortran_runtime.h"
+#include "generators/mt.h"
 #include "kelvo/kelvo.h"
 
 namespace kelvo {
@@ -57,6 +58,15 @@ void set_current_generator_clcg4(int g) {
 double ranf_(void) {
     const auto &row = generator_registry[kelvo::current_generator];
     return static_cast<double>(row.draw()) * row.scale;
+}
+
+void fill_ranf(double *out, int64_t count, double width, double low) {
+    const auto &row = generator_registry[kelvo::current_generator];
+    if (kelvo::current_generator == 0) {
+        kelvo::mt_fill_scaled(out, count, row.scale, width, low);
+        return;
+    }
+    for (int64_t i = 0; i < count; ++i) out[i] = static_cast<double>(row.draw()) * row.scale * width + low;
 }
 
 double ignlgi(void) { return static_cast<double>(generator_registry[kelvo::current_generator].draw()); }
