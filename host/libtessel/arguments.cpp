@@ -112,8 +112,9 @@ int getrhsvar_(int *k, char *code, int *m, int *n, int *l, unsigned long code_le
                            position);
                 return 0;
             }
-            std::memcpy(reinterpret_cast<char *>(stack_.Stk) + offset, input.real.data(),
-                        input.real.size() * sizeof(double));
+            if (!input.real.empty())
+                std::memcpy(reinterpret_cast<char *>(stack_.Stk) + offset, input.real.data(),
+                            input.real.size() * sizeof(double));
             var = Variable{VarType::Real, input.rows, input.cols, offset};
         }
         break;

@@ -47,7 +47,8 @@ bool place_input(int position, const Value &arg) {
         var = {VarType::Text, static_cast<int>(arg.text.size()), 1, offset};
     } else {
         if (!detail::storage_take(arg.real.size() * sizeof(double), offset)) return false;
-        std::memcpy(storage_bytes(offset), arg.real.data(), arg.real.size() * sizeof(double));
+        if (!arg.real.empty())
+            std::memcpy(storage_bytes(offset), arg.real.data(), arg.real.size() * sizeof(double));
         var = {VarType::Real, arg.rows, arg.cols, offset};
     }
     return true;

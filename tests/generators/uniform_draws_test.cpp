@@ -57,6 +57,28 @@ TEST(UniformDraws, RanfAndIgnlgiScaleTheRawDraws) {
     }
 }
 
+TEST(UniformDraws, FillRanfMatchesSuccessiveRanfCalls) {
+    // Long enough to cross several block regenerations, starting mid-block.
+    const int64_t count = 5000;
+    const double width = 3.7, low = -1.25;
+    ASSERT_EQ(set_state_mt_simple(8), 1);
+    for (int i = 0; i < 100; ++i) ranf_();
+    State start = mt_state();
+    std::vector<double> expected(count);
+    for (double &x : expected) x = ranf_() * width + low;
+    State end = mt_state();
+
+    ASSERT_EQ(set_state_mt(start.data()), 1);
+    std::vector<double> filled(count, -99.0);
+    fill_ranf(filled.data(), count, width, low);
+    EXPECT_EQ(filled, expected);
+    EXPECT_EQ(mt_state(), end);
+
+    fill_ranf(filled.data(), 0, width, low);
+    fill_ranf(filled.data(), -5, width, low);
+    EXPECT_EQ(mt_state(), end);
+}
+
 TEST(UniformDraws, RanfCoversZeroAndStaysBelowOne) {
     next_mt_draw_is(0);
     EXPECT_EQ(ranf_(), 0.0);
