@@ -1,0 +1,43 @@
+// Errors raised while lexing, parsing or running tessel code.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace tessel {
+
+// A 1-based line and column in the source being run; line 0 means "no position".
+struct Location {
+    int line = 0;
+    int col = 0;
+};
+
+// Limits that keep every input finite: the nesting depth of expressions (the parser and the
+// evaluator both recurse on it) and the element count of any matrix the interpreter makes.
+inline constexpr int kMaxNesting = 256;
+inline constexpr std::size_t kMaxElements = std::size_t{1} << 28;
+
+class Error : public std::runtime_error {
+public:
+    Error(std::string message, Location where) : std::runtime_error(std::move(message)), where_(where) {}
+
+    // A toolbox error: its text is shown exactly as the toolbox raised it, without a position.
+    static Error raw(std::string text) {
+        Error e(std::move(text), Location{});
+        e.raw_ = true;
+        return e;
+    }
+
+    Location where() const { return where_; }
+    bool is_raw() const { return raw_; }
+
+private:
+    Location where_;
+    bool raw_ = false;
+};
+
+// Thrown by `exit` to unwind the running program; Interpreter::run() stops on it.
+struct ExitRequest {};
+
+}  // namespace tessel

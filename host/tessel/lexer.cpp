@@ -1,0 +1,181 @@
+#include "lexer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+
+namespace tessel {
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
+
+std::string show_char(char c) {
+    auto u = static_cast<unsigned char>(c);
+    if (u >= 0x21 && u < 0x7f) return std::string("'") + c + "'";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%02x", u);
+    return buf;
+}
+
+}  // namespace
+
+Lexer::Lexer(std::string_view source) : src_(source) {}
+
+Location Lexer::here() const { return Location{line_, static_cast<int>(pos_ - line_start_) + 1}; }
+
+Token Lexer::next() {
+    const bool space = skip_blanks() || after_space_;
+    Token t;
+    if (pos_ >= src_.size()) {
+        t.kind = Tok::End;
+        t.where = here();
+        t.space_before = t.space_after = true;
+        return t;
+    }
+    t = token();
+    t.space_before = space;
+    after_space_ = t.kind == Tok::Newline;
+    // Followed by whitespace, a newline, a comment or the end of the text.
+    t.space_after = pos_ >= src_.size() || is_space(src_[pos_]) || src_[pos_] == '\n' || src_.substr(pos_, 2) == "//";
+    return t;
+}
+
+// Skips spaces and comments (not newlines); tells whether anything was skipped.
+bool Lexer::skip_blanks() {
+    const std::size_t start = pos_;
+    while (pos_ < src_.size()) {
+        if (is_space(src_[pos_])) {
+            ++pos_;
+        } else if (src_.substr(pos_, 2) == "//") {
+            while (pos_ < src_.size() && src_[pos_] != '\n') ++pos_;
+        } else {
+            break;
+        }
+    }
+    return pos_ != start;
+}
+
+Token Lexer::token() {
+    Token t;
+    t.where = here();
+    const char c = src_[pos_];
+    if (is_digit(c) || (c == '.' && pos_ + 1 < src_.size() && is_digit(src_[pos_ + 1]))) return number(t);
+    if (is_name_start(c)) {
+        const std::size_t start = pos_;
+        while (pos_ < src_.size() && is_name_char(src_[pos_])) ++pos_;
+        t.kind = Tok::Name;
+        t.text = std::string(src_.substr(start, pos_ - start));
+        return t;
+    }
+    if (c == '"' || c == '\'') return string(t, c);
+    if (c == '%') return constant(t);
+    ++pos_;
+    switch (c) {
+        case '\n':
+            t.kind = Tok::Newline;
+            ++line_;
+            line_start_ = pos_;
+            return t;
+        case '+': t.kind = Tok::Plus; return t;
+        case '-': t.kind = Tok::Minus; return t;
+        case '*': t.kind = Tok::Star; return t;
+        case '/': t.kind = Tok::Slash; return t;
+        case '^': t.kind = Tok::Caret; return t;
+        case ':': t.kind = Tok::Colon; return t;
+        case '=': t.kind = Tok::Assign; return t;
+        case ',': t.kind = Tok::Comma; return t;
+        case ';': t.kind = Tok::Semicolon; return t;
+        case '(': t.kind = Tok::LParen; return t;
+        case ')': t.kind = Tok::RParen; return t;
+        case '[': t.kind = Tok::LBracket; return t;
+        case ']': t.kind = Tok::RBracket; return t;
+        default: throw Error("unexpected character " + show_char(c), t.where);
+    }
+}
+
+Token Lexer::number(Token& t) {
+    const std::size_t start = pos_;
+    while (pos_ < src_.size() && is_digit(src_[pos_])) ++pos_;
+    if (pos_ < src_.size() && src_[pos_] == '.') {
+        ++pos_;
+        while (pos_ < src_.size() && is_digit(src_[pos_])) ++pos_;
+    }
+    if (pos_ < src_.size() && (src_[pos_] == 'e' || src_[pos_] == 'E')) {
+        std::size_t e = pos_ + 1;
+        if (e < src_.size() && (src_[e] == '+' || src_[e] == '-')) ++e;
+        if (e >= src_.size() || !is_digit(src_[e])) throw Error("malformed number: missing exponent digits", t.where);
+        pos_ = e;
+        while (pos_ < src_.size() && is_digit(src_[pos_])) ++pos_;
+    }
+    if (pos_ < src_.size() && is_name_char(src_[pos_]))
+        throw Error("malformed number: unexpected " + show_char(src_[pos_]) + " after digits", t.where);
+    // strtod gives inf on overflow and 0 (or a subnormal) on underflow, as wanted.
+    const std::string text(src_.substr(start, pos_ - start));
+    t.kind = Tok::Number;
+    t.number = std::strtod(text.c_str(), nullptr);
+    return t;
+}
+
+Token Lexer::string(Token& t, char quote) {
+    ++pos_;
+    std::string text;
+    for (;;) {
+        if (pos_ >= src_.size() || src_[pos_] == '\n') throw Error("unterminated string", t.where);
+        const char c = src_[pos_++];
+        if (c == quote) {
+            if (pos_ < src_.size() && src_[pos_] == quote) {  // a doubled quote stands for one
+                text += quote;
+                ++pos_;
+                continue;
+            }
+            break;
+        }
+        text += c;
+    }
+    t.kind = Tok::String;
+    t.text = std::move(text);
+    return t;
+}
+
+Token Lexer::constant(Token& t) {
+    const std::size_t start = ++pos_;
+    while (pos_ < src_.size() && is_name_char(src_[pos_])) ++pos_;
+    const std::string_view name = src_.substr(start, pos_ - start);
+    t.kind = Tok::Number;
+    if (name == "inf") t.number = INFINITY;
+    else if (name == "nan") t.number = NAN;
+    else if (name == "pi") t.number = std::numbers::pi;
+    else if (name.empty()) throw Error("unexpected character '%'", t.where);
+    else throw Error("unknown constant %" + std::string(name), t.where);
+    return t;
+}
+
+std::string describe(const Token& t) {
+    switch (t.kind) {
+        case Tok::Number: return "number";
+        case Tok::String: return "string";
+        case Tok::Name: return "name '" + t.text + "'";
+        case Tok::Plus: return "'+'";
+        case Tok::Minus: return "'-'";
+        case Tok::Star: return "'*'";
+        case Tok::Slash: return "'/'";
+        case Tok::Caret: return "'^'";
+        case Tok::Colon: return "':'";
+        case Tok::Assign: return "'='";
+        case Tok::Comma: return "','";
+        case Tok::Semicolon: return "';'";
+        case Tok::Newline: return "end of line";
+        case Tok::LParen: return "'('";
+        case Tok::RParen: return "')'";
+        case Tok::LBracket: return "'['";
+        case Tok::RBracket: return "']'";
+        case Tok::End: return "end of input";
+    }
+    return "token";
+}
+
+}  // namespace tessel

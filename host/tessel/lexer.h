@@ -1,0 +1,61 @@
+// Splits tessel source text into tokens, one at a time.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "error.h"
+
+namespace tessel {
+
+enum class Tok {
+    Number,     // number holds the value
+    String,     // text holds the contents, quotes removed and doubled quotes undone
+    Name,       // text holds the identifier
+    Plus, Minus, Star, Slash, Caret, Colon,
+    Assign,     // =
+    Comma, Semicolon, Newline,
+    LParen, RParen, LBracket, RBracket,
+    End,
+};
+
+struct Token {
+    Tok kind = Tok::End;
+    Location where;
+    double number = 0;
+    std::string text;
+    // Whitespace right before / right after the token. Inside brackets these decide whether
+    // `[1 -2]` is two elements or one subtraction.
+    bool space_before = false;
+    bool space_after = false;
+};
+
+// Describes a token for error messages: "'+'", "number", "end of input", ...
+std::string describe(const Token& t);
+
+class Lexer {
+public:
+    explicit Lexer(std::string_view source);
+
+    // The next token; Tok::End at the end of the text, and again on every later call. Throws
+    // Error on malformed input (unterminated strings, unknown characters or constants,
+    // malformed numbers).
+    Token next();
+
+private:
+    Location here() const;
+    bool skip_blanks();
+    Token token();
+    Token number(Token& t);
+    Token string(Token& t, char quote);
+    Token constant(Token& t);
+
+    std::string_view src_;
+    std::size_t pos_ = 0;
+    std::size_t line_start_ = 0;
+    int line_ = 1;
+    bool after_space_ = true;  // the start of the text counts as whitespace
+};
+
+}  // namespace tessel
