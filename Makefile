@@ -29,6 +29,8 @@ bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKELVO_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	$(BUILD)/bench/bench_uniform
+	$(BUILD)/bench/bench_multivariate
+	$(BUILD)/bench/bench_deviates
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -1,9 +1,9 @@
 // Mersenne Twister MT19937 (Matsumoto and Nishimura, 1998): 624 words of state, period
 // 2^19937 - 1, 32-bit outputs. Generator 0 of the registry and the default.
-#include <cmath>
 #include <cstdint>
 
-#include "generators/mt.h"
+#include "generators/integer_values.h"
+#include "generators/registry.h"
 #include "kelvo/kelvo.h"
 #include "messages.h"
 
@@ -45,20 +45,12 @@ inline uint32_t temper(uint32_t y) {
     return y;
 }
 
-// The low 32 bits of x truncated toward zero, for any finite x; 0 for NaN and infinities.
-uint32_t low_word(double x) {
-    if (!std::isfinite(x)) return 0;
-    double w = std::fmod(std::trunc(x), 4294967296.0);
-    if (w < 0) w += 4294967296.0;
-    return static_cast<uint32_t>(w);
-}
-
 }  // namespace
 
 extern "C" {
 
 int set_state_mt_simple(double s) {
-    if (!(s == std::floor(s) && s >= 0.0 && s <= 4294967295.0)) {
+    if (!kelvo::is_integer_in(s, 0.0, 4294967295.0)) {
         kelvo::print_message("Bad seed for mt, must be an int in [0, 2^32-1]\n");
         return 0;
     }
@@ -78,7 +70,7 @@ int set_state_mt(double *s) {
     }
     position = static_cast<int>(s[0]);
     initialised = true;
-    for (int k = 0; k < kWords; ++k) words[k] = low_word(s[k + 1]);
+    for (int k = 0; k < kWords; ++k) words[k] = kelvo::low_word(s[k + 1]);
     return 1;
 }
 

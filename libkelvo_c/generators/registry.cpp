@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "fortran_runtime.h"
-#include "generators/mt.h"
 #include "kelvo/kelvo.h"
 
 namespace kelvo {
@@ -14,12 +13,12 @@ namespace kelvo {
 // Scale factors: 2^-32 and 2^-31 exactly; for the two linear congruential generators the
 // double nearest to 1/(modulus - 1), as the generators define their unit interval.
 const std::array<GeneratorRow, kGeneratorCount> generator_registry = {{
-    {"mt", randmt, 4294967295u, 0x1p-32},
-    {"kiss", nullptr, 4294967295u, 0x1p-32},
-    {"clcg4", nullptr, 2147483646u, 4.656612875245797e-10},
-    {"clcg2", nullptr, 2147483561u, 4.656613059560173e-10},
-    {"urand", nullptr, 2147483647u, 0x1p-31},
-    {"fsultra", nullptr, 4294967295u, 0x1p-32},
+    {"mt", randmt, mt_fill_scaled, 4294967295u, 0x1p-32},
+    {"kiss", kiss, kiss_fill_scaled, 4294967295u, 0x1p-32},
+    {"clcg4", clcg4_current, clcg4_fill_scaled, 2147483646u, 4.656612875245797e-10},
+    {"clcg2", clcg2, clcg2_fill_scaled, 2147483561u, 4.656613059560173e-10},
+    {"urand", urandc, urand_fill_scaled, 2147483647u, 0x1p-31},
+    {"fsultra", fsultra, fsultra_fill_scaled, 4294967295u, 0x1p-32},
 }};
 
 namespace {
@@ -41,10 +40,9 @@ extern "C" {
 
 int get_current_generator(void) { return kelvo::current_generator; }
 
-// Indexes outside the registry, or of a generator not in this build, leave the selection as
-// it is: selecting them would leave no draw function to call.
+// Indexes outside the registry leave the selection as it is: they have no draw function.
 void set_current_generator(int g) {
-    if (g < 0 || g >= kelvo::kGeneratorCount || !generator_registry[g].draw) return;
+    if (g < 0 || g >= kelvo::kGeneratorCount) return;
     kelvo::current_generator = g;
 }
 
@@ -62,11 +60,7 @@ double ranf_(void) {
 
 void fill_ranf(double *out, int64_t count, double width, double low) {
     const auto &row = generator_registry[kelvo::current_generator];
-    if (kelvo::current_generator == 0) {
-        kelvo::mt_fill_scaled(out, count, row.scale, width, low);
-        return;
-    }
-    for (int64_t i = 0; i < count; ++i) out[i] = static_cast<double>(row.draw()) * row.scale * width + low;
+    row.fill(out, count, row.scale, width, low);
 }
 
 double ignlgi(void) { return static_cast<double>(generator_registry[kelvo::current_generator].draw()); }

@@ -23,10 +23,32 @@ const std::vector<std::string> kNames = {
     "kelvo_cdffnc", "kelvo_cdfgam", "kelvo_cdfnbn", "kelvo_cdfnor",
     "kelvo_cdfpoi", "kelvo_cdft"};
 
-// The functions built so far, with what their count check says when called without inputs.
+// The functions built so far, with what their count checks say when called without inputs
+// and with two outputs requested (functions without inputs refuse the second output).
 const std::vector<std::pair<std::string, std::string>> kBuilt = {
+    {"kelvo_grandgetsd", "kelvo_grandgetsd: Wrong number of output arguments: 1 expected.\n"},
+    {"kelvo_grandsetall", "kelvo_grandsetall: Wrong number of input arguments: 4 expected.\n"},
+    {"kelvo_grandsetsd", "kelvo_grandsetsd: Wrong number of input arguments: 1 to 4 expected.\n"},
+    {"kelvo_grandphr2sd", "kelvo_grandphr2sd: Wrong number of input arguments: 1 expected.\n"},
+    {"kelvo_grandinitgn", "kelvo_grandinitgn: Wrong number of input arguments: 1 expected.\n"},
+    {"kelvo_grandsetcgn", "kelvo_grandsetcgn: Wrong number of input arguments: 1 expected.\n"},
+    {"kelvo_grandadvnst", "kelvo_grandadvnst: Wrong number of input arguments: 1 expected.\n"},
+    {"kelvo_grandgetcgn", "kelvo_grandgetcgn: Wrong number of output arguments: 1 expected.\n"},
+    {"kelvo_grandsetgen", "kelvo_grandsetgen: Wrong number of input arguments: 1 expected.\n"},
     {"kelvo_grandunf", "kelvo_grandunf: Wrong number of input arguments: 4 expected.\n"},
     {"kelvo_granduin", "kelvo_granduin: Wrong number of input arguments: 4 expected.\n"},
+    {"kelvo_grandmul", "kelvo_grandmul: Wrong number of input arguments: 3 expected.\n"},
+    {"kelvo_grandmn", "kelvo_grandmn: Wrong number of input arguments: 3 expected.\n"},
+    {"kelvo_grandmarkov", "kelvo_grandmarkov: Wrong number of input arguments: 3 expected.\n"},
+    {"kelvo_grandbet", "kelvo_grandbet: Wrong number of input arguments: 4 expected.\n"},
+    {"kelvo_grandf", "kelvo_grandf: Wrong number of input arguments: 4 expected.\n"},
+    {"kelvo_grandgam", "kelvo_grandgam: Wrong number of input arguments: 4 expected.\n"},
+    {"kelvo_grandnor", "kelvo_grandnor: Wrong number of input arguments: 4 expected.\n"},
+    {"kelvo_grandnbn", "kelvo_grandnbn: Wrong number of input arguments: 4 expected.\n"},
+    {"kelvo_grandbin", "kelvo_grandbin: Wrong number of input arguments: 4 expected.\n"},
+    {"kelvo_grandnch", "kelvo_grandnch: Wrong number of input arguments: 4 expected.\n"},
+    {"kelvo_grandnf", "kelvo_grandnf: Wrong number of input arguments: 5 expected.\n"},
+    {"kelvo_grandchi", "kelvo_grandchi: Wrong number of input arguments: 3 expected.\n"},
 };
 
 const char *context_name() { return *static_cast<const char **>(pvApiCtx); }
@@ -62,7 +84,7 @@ TEST_F(Dispatch, EveryIndexRunsItsOwnRowUnderItsOwnName) {
         std::string expected = name + ": not available yet\n";
         for (const auto &[built, message] : kBuilt)
             if (built == name) expected = message;
-        auto result = tessel::call_toolbox_function(*tessel::find_toolbox_function(name), {}, 1);
+        auto result = tessel::call_toolbox_function(*tessel::find_toolbox_function(name), {}, 2);
         EXPECT_FALSE(result.ok) << name;
         EXPECT_EQ(result.error, expected) << "index " << i + 1;
         ASSERT_NE(pvApiCtx, nullptr);

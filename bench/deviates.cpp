@@ -1,0 +1,222 @@
+// Distribution deviates, nanoseconds per value: ours through the whole host call
+// (kelvo_grand*(1000, 1000, ...): arguments into host storage, dispatch, checks, 10^6
+// deviates, the result back to an interpreter value) and the library routine called directly
+// for each of 10^6 elements, against Boost.Random, GSL (gsl_ran_*) and <random>, each peer
+// drawing from its own MT19937 into a buffer of the same size. Contenders run in turn for
+// several rounds; the best round of each is kept and compared with the fastest peer.
+#include <benchmark/benchmark.h>
+
+#include <gsl/gsl_randist.h>
+#include <gsl/gsl_rng.h>
+
+#include <boost/random/beta_distribution.hpp>
+#include <boost/random/binomial_distribution.hpp>
+#include <boost/random/chi_squared_distribution.hpp>
+#include <boost/random/fisher_f_distribution.hpp>
+#include <boost/random/gamma_distribution.hpp>
+#include <boost/random/mersenne_twister.hpp>
+#include <boost/random/negative_binomial_distribution.hpp>
+#include <boost/random/normal_distribution.hpp>
+#include <boost/random/poisson_distribution.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kelvo/kelvo.h"
+#include "tessel/host_runtime.h"
+
+namespace {
+
+constexpr int kRows = 1000;
+constexpr int kCols = 1000;
+constexpr size_t kCount = size_t{kRows} * kCols;
+constexpr int kRounds = 5;
+
+std::vector<double> buffer(kCount);
+
+// One distribution: our gateway call (if there is one), our library routine, the peers.
+struct Case {
+    std::string name;
+    std::string function;            // interpreter function, empty when there is none
+    std::vector<double> parameters;  // its inputs after m and n
+    std::function<double()> library;
+    std::vector<std::pair<std::string, std::function<double()>>> peers;
+    double target;                   // largest ratio to the fastest peer aimed for
+};
+
+template <class Draw>
+void fill(benchmark::State &state, Draw &draw) {
+    for (auto _ : state) {
+        for (double &x : buffer) x = draw();
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+
+void host_call(benchmark::State &state, const tessel::ToolboxFunction *f, std::vector<tessel::Value> args) {
+    for (auto _ : state) {
+        tessel::CallResult result = tessel::call_toolbox_function(*f, args, 1);
+        if (!result.ok) {
+            state.SkipWithError(result.error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(result.outputs.front()->real.data());
+    }
+}
+
+// Keeps the best time per value of each benchmark name (without its round) over all rounds.
+class BestOfRounds : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, double> best_ns_per_value;
+
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred || run.iterations == 0) continue;
+            std::string name = run.benchmark_name();
+            name = name.substr(0, name.rfind("/round:"));
+            double ns = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations) / kCount;
+            auto [it, fresh] = best_ns_per_value.emplace(name, ns);
+            if (!fresh && ns < it->second) it->second = ns;
+        }
+    }
+};
+
+// Peer engines, one per library, all MT19937.
+boost::random::mt19937 boost_engine(5489u);
+std::mt19937 std_engine(5489u);
+gsl_rng *gsl_engine = nullptr;
+
+template <class Distribution>
+std::function<double()> boost_draw(Distribution d) {
+    return [d]() mutable { return static_cast<double>(d(boost_engine)); };
+}
+template <class Distribution>
+std::function<double()> std_draw(Distribution d) {
+    return [d]() mutable { return static_cast<double>(d(std_engine)); };
+}
+
+std::vector<Case> cases() {
+    static double zero = 0, one = 1, shape = 2.5, a = 2, b = 5, df = 3, dfn = 3, dfd = 7, mean50 = 50,
+                  p3 = 0.3;
+    static int n1000 = 1000, n10 = 10, n5 = 5;
+    return {
+        {"normal(0, 1)", "kelvo_grandnor", {0, 1}, [] { return gennor_(&zero, &one); },
+         {{"boost", boost_draw(boost::random::normal_distribution<double>(0, 1))},
+          {"gsl ziggurat", [] { return gsl_ran_gaussian_ziggurat(gsl_engine, 1.0); }},
+          {"std", std_draw(std::normal_distribution<double>(0, 1))}},
+         1.0},
+        {"gamma(2.5)", "kelvo_grandgam", {2.5, 1}, [] { return gengam_(&one, &shape); },
+         {{"boost", boost_draw(boost::random::gamma_distribution<double>(2.5, 1))},
+          {"gsl", [] { return gsl_ran_gamma(gsl_engine, 2.5, 1.0); }},
+          {"std", std_draw(std::gamma_distribution<double>(2.5, 1))}},
+         1.0},
+        {"beta(2, 5)", "kelvo_grandbet", {2, 5}, [] { return genbet_(&a, &b); },
+         {{"boost", boost_draw(boost::random::beta_distribution<double>(2, 5))},
+          {"gsl", [] { return gsl_ran_beta(gsl_engine, 2.0, 5.0); }}},
+         1.0},
+        {"chi-square(3)", "kelvo_grandchi", {3}, [] { return genchi_(&df); },
+         {{"boost", boost_draw(boost::random::chi_squared_distribution<double>(3))},
+          {"gsl", [] { return gsl_ran_chisq(gsl_engine, 3.0); }},
+          {"std", std_draw(std::chi_squared_distribution<double>(3))}},
+         1.0},
+        {"F(3, 7)", "kelvo_grandf", {3, 7}, [] { return genf_(&dfn, &dfd); },
+         {{"boost", boost_draw(boost::random::fisher_f_distribution<double>(3, 7))},
+          {"gsl", [] { return gsl_ran_fdist(gsl_engine, 3.0, 7.0); }},
+          {"std", std_draw(std::fisher_f_distribution<double>(3, 7))}},
+         1.0},
+        {"binomial(1000, 0.3)", "kelvo_grandbin", {1000, 0.3}, [] { return double(ignbin_(&n1000, &p3)); },
+         {{"boost", boost_draw(boost::random::binomial_distribution<int>(1000, 0.3))},
+          {"gsl", [] { return double(gsl_ran_binomial(gsl_engine, 0.3, 1000)); }},
+          {"std", std_draw(std::binomial_distribution<int>(1000, 0.3))}},
+         1.2},
+        {"binomial(10, 0.3)", "kelvo_grandbin", {10, 0.3}, [] { return double(ignbin_(&n10, &p3)); },
+         {{"boost", boost_draw(boost::random::binomial_distribution<int>(10, 0.3))},
+          {"gsl", [] { return double(gsl_ran_binomial(gsl_engine, 0.3, 10)); }},
+          {"std", std_draw(std::binomial_distribution<int>(10, 0.3))}},
+         1.2},
+        {"Poisson(50)", "", {}, [] { return double(ignpoi_(&mean50)); },
+         {{"boost", boost_draw(boost::random::poisson_distribution<int>(50))},
+          {"gsl", [] { return double(gsl_ran_poisson(gsl_engine, 50.0)); }},
+          {"std", std_draw(std::poisson_distribution<int>(50))}},
+         1.2},
+        {"negative binomial(5, 0.3)", "kelvo_grandnbn", {5, 0.3}, [] { return double(ignnbn_(&n5, &p3)); },
+         {{"boost", boost_draw(boost::random::negative_binomial_distribution<int>(5, 0.3))},
+          {"gsl", [] { return double(gsl_ran_negative_binomial(gsl_engine, 0.3, 5)); }},
+          {"std", std_draw(std::negative_binomial_distribution<int>(5, 0.3))}},
+         1.2},
+    };
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    std::vector<std::string> errors;
+    tessel::load_toolboxes_in(tessel::default_toolbox_dir(), errors);
+    for (const auto &e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+    gsl_engine = gsl_rng_alloc(gsl_rng_mt19937);
+
+    std::vector<Case> all = cases();
+    for (const Case &c : all) {
+        if (!c.function.empty() && !tessel::find_toolbox_function(c.function)) {
+            std::fprintf(stderr, "bench_deviates: %s is not loaded\n", c.function.c_str());
+            return 1;
+        }
+    }
+    for (int round = 1; round <= kRounds; ++round) {
+        std::string suffix = "/round:" + std::to_string(round);
+        for (Case &c : all) {
+            if (!c.function.empty()) {
+                std::vector<tessel::Value> args = {tessel::Value::scalar(kRows), tessel::Value::scalar(kCols)};
+                for (double p : c.parameters) args.push_back(tessel::Value::scalar(p));
+                benchmark::RegisterBenchmark((c.name + " ours host call" + suffix).c_str(), host_call,
+                                             tessel::find_toolbox_function(c.function), args)
+                    ->Iterations(3)->Unit(benchmark::kMillisecond);
+            }
+            benchmark::RegisterBenchmark((c.name + " ours library" + suffix).c_str(),
+                                         [&c](benchmark::State &s) { fill(s, c.library); })
+                ->Iterations(3)->Unit(benchmark::kMillisecond);
+            for (auto &[peer, draw] : c.peers)
+                benchmark::RegisterBenchmark((c.name + " " + peer + suffix).c_str(),
+                                             [&draw](benchmark::State &s) { fill(s, draw); })
+                    ->Iterations(3)->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    BestOfRounds reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto &best = reporter.best_ns_per_value;
+
+    std::printf("\nbest of %d rounds, ns per value; ratios to the fastest peer\n", kRounds);
+    std::printf("%-27s %9s %9s   %-26s %7s %7s  %s\n", "distribution", "host", "library", "fastest peer",
+                "host/", "lib/", "target");
+    for (const Case &c : all) {
+        std::string fastest;
+        double fastest_ns = 0;
+        for (const auto &peer : c.peers) {
+            auto it = best.find(c.name + " " + peer.first);
+            if (it != best.end() && (fastest.empty() || it->second < fastest_ns)) {
+                fastest = peer.first;
+                fastest_ns = it->second;
+            }
+        }
+        auto host = best.find(c.name + " ours host call");
+        auto library = best.find(c.name + " ours library");
+        if (fastest.empty() || library == best.end()) continue;
+        char peer_text[64];
+        std::snprintf(peer_text, sizeof peer_text, "%s %.1f", fastest.c_str(), fastest_ns);
+        if (host != best.end())
+            std::printf("%-27s %9.1f %9.1f   %-26s %7.2f %7.2f  %.1f\n", c.name.c_str(), host->second,
+                        library->second, peer_text, host->second / fastest_ns, library->second / fastest_ns,
+                        c.target);
+        else
+            std::printf("%-27s %9s %9.1f   %-26s %7s %7.2f  %.1f\n", c.name.c_str(), "-", library->second,
+                        peer_text, "-", library->second / fastest_ns, c.target);
+    }
+    gsl_rng_free(gsl_engine);
+    return 0;
+}

@@ -1,0 +1,48 @@
+// The chi-square distribution with DF degrees of freedom: P and Q from X, or X (over
+// [0, 1e300]) or DF (over [1e-300, 1e300]) by a bracketing search on the smaller tail. A tail
+// above 1.5 is the incomplete gamma ratio's failure value and gives status 10.
+#include "driver_support.h"
+
+using namespace kelvo::cdf;
+
+extern "C" int cdfchi_(int *which, double *p, double *q, double *x, double *df, int *status,
+                       double *bound) {
+    const int w = *which;
+    if (which_out_of_range(w, 3, status, bound)) return 0;
+    constexpr unsigned computed[4] = {0, 0b11, 0b100, 0b1000};
+    if (nan_argument<4>({p, q, x, df}, computed[w], 0, status)) return 0;
+
+    if (w != 1) {
+        if (*p < 0.0) return out_of_range(-2, 0.0, status, bound);
+        if (*p > 1.0) return out_of_range(-2, 1.0, status, bound);
+        if (*q <= 0.0) return out_of_range(-3, 0.0, status, bound);
+        if (*q > 1.0) return out_of_range(-3, 1.0, status, bound);
+    }
+    if (w != 2 && *x < 0.0) return out_of_range(-4, 0.0, status, bound);
+    if (w != 3 && *df <= 0.0) return out_of_range(-5, 0.0, status, bound);
+    if (w != 1 && differs_from_one(*p + *q)) return sum_is_not_one(3, *p + *q, status, bound);
+
+    *status = 0;
+    if (w == 1) {
+        cumchi_(x, df, p, q);
+        if (*p > 1.5 || *q > 1.5) *status = 10;
+        return 0;
+    }
+    const bool lower_tail = *p <= *q;
+    const double target = lower_tail ? *p : *q;
+    double cum = 0.0, ccum = 0.0;
+    auto evaluate = [&](double, double &fval) {
+        cumchi_(x, df, &cum, &ccum);
+        fval = lower_tail ? cum - *p : ccum - *q;
+        return !(fval + target > 1.5);
+    };
+    double *sought = w == 2 ? x : df;
+    const double low = w == 2 ? 0.0 : kTiny;
+    Solve s = search(sought, low, kHuge, kSearchStart, evaluate);
+    if (s.stopped) {
+        *status = 10;
+        return 0;
+    }
+    report(s, low, kHuge, status, bound);
+    return 0;
+}

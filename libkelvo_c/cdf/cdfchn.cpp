@@ -1,0 +1,44 @@
+// The noncentral chi-square distribution with DF degrees of freedom and noncentrality PNONC:
+// P and Q from X, or X (over [0, 1e300]), DF (over [1e-300, 1e300]) or PNONC (over [0, 1e4])
+// by a bracketing search on the lower tail. Q is never read.
+#include "driver_support.h"
+
+using namespace kelvo::cdf;
+
+extern "C" int cdfchn_(int *which, double *p, double *q, double *x, double *df, double *pnonc,
+                       int *status, double *bound) {
+    const int w = *which;
+    if (which_out_of_range(w, 4, status, bound)) return 0;
+    constexpr unsigned computed[5] = {0, 0b11, 0b100, 0b1000, 0b10000};
+    constexpr unsigned q_unread = 0b10;
+    if (nan_argument<5>({p, q, x, df, pnonc}, computed[w], w == 1 ? 0 : q_unread, status)) return 0;
+
+    if (w != 1) {
+        if (*p < 0.0) return out_of_range(-2, 0.0, status, bound);
+        if (*p > kBelowOne) return out_of_range(-2, kBelowOne, status, bound);
+    }
+    if (w != 2 && *x < 0.0) return out_of_range(-4, 0.0, status, bound);
+    if (w != 3 && *df <= 0.0) return out_of_range(-5, 0.0, status, bound);
+    if (w != 4 && *pnonc < 0.0) return out_of_range(-6, 0.0, status, bound);
+
+    *status = 0;
+    if (w == 1) {
+        cumchn_(x, df, pnonc, p, q);
+        return 0;
+    }
+    double cum = 0.0, ccum = 0.0;
+    auto evaluate = [&](double, double &fval) {
+        cumchn_(x, df, pnonc, &cum, &ccum);
+        fval = cum - *p;
+        return true;
+    };
+    if (w == 2) {
+        report(search(x, 0.0, kHuge, kSearchStart, evaluate), 0.0, kHuge, status, bound);
+    } else if (w == 3) {
+        report(search(df, kTiny, kHuge, kSearchStart, evaluate), kTiny, kHuge, status, bound);
+    } else {
+        // The search starts at 0, but a noncentrality below the range reports 1e-300.
+        report(search(pnonc, 0.0, 1e4, kSearchStart, evaluate), kTiny, 1e4, status, bound);
+    }
+    return 0;
+}

@@ -1,0 +1,42 @@
+// The noncentral F distribution with DFN and DFD degrees of freedom and noncentrality PNONC:
+// P and Q from F, or F (over [0, 1e300]), DFN or DFD (over [1e-300, 1e300]) or PNONC (over
+// [0, 1e4]) by a bracketing search on the lower tail. Q is never read.
+#include "driver_support.h"
+
+using namespace kelvo::cdf;
+
+extern "C" int cdffnc_(int *which, double *p, double *q, double *f, double *dfn, double *dfd,
+                       double *pnonc, int *status, double *bound) {
+    const int w = *which;
+    if (which_out_of_range(w, 5, status, bound)) return 0;
+    constexpr unsigned computed[6] = {0, 0b11, 0b100, 0b1000, 0b10000, 0b100000};
+    constexpr unsigned q_unread = 0b10;
+    if (nan_argument<6>({p, q, f, dfn, dfd, pnonc}, computed[w], w == 1 ? 0 : q_unread, status))
+        return 0;
+
+    if (w != 1) {
+        if (*p < 0.0) return out_of_range(-2, 0.0, status, bound);
+        if (*p > kBelowOne) return out_of_range(-2, kBelowOne, status, bound);
+    }
+    if (w != 2 && *f < 0.0) return out_of_range(-4, 0.0, status, bound);
+    if (w != 3 && *dfn <= 0.0) return out_of_range(-5, 0.0, status, bound);
+    if (w != 4 && *dfd <= 0.0) return out_of_range(-6, 0.0, status, bound);
+    if (w != 5 && *pnonc < 0.0) return out_of_range(-7, 0.0, status, bound);
+
+    *status = 0;
+    if (w == 1) {
+        cumfnc_(f, dfn, dfd, pnonc, p, q);
+        return 0;
+    }
+    double cum = 0.0, ccum = 0.0;
+    auto evaluate = [&](double, double &fval) {
+        cumfnc_(f, dfn, dfd, pnonc, &cum, &ccum);
+        fval = cum - *p;
+        return true;
+    };
+    double *sought = w == 2 ? f : w == 3 ? dfn : w == 4 ? dfd : pnonc;
+    const double low = w == 2 || w == 5 ? 0.0 : kTiny;
+    const double high = w == 5 ? 1e4 : kHuge;
+    report(search(sought, low, high, kSearchStart, evaluate), low, high, status, bound);
+    return 0;
+}

@@ -1,0 +1,56 @@
+// The negative binomial distribution: S failures before the XN-th success, success
+// probability PR (OMPR = 1 - PR). P and Q from S, S or XN by a search over [0, 1e300], or PR
+// and OMPR by the zero finder on [0, 1]. Every solve works on the smaller tail.
+#include "driver_support.h"
+
+using namespace kelvo::cdf;
+
+extern "C" int cdfnbn_(int *which, double *p, double *q, double *s, double *xn, double *pr,
+                       double *ompr, int *status, double *bound) {
+    const int w = *which;
+    if (which_out_of_range(w, 4, status, bound)) return 0;
+    constexpr unsigned computed[5] = {0, 0b11, 0b100, 0b1000, 0b110000};
+    if (nan_argument<6>({p, q, s, xn, pr, ompr}, computed[w], 0, status)) return 0;
+
+    if (w != 1) {
+        if (*p < 0.0) return out_of_range(-2, 0.0, status, bound);
+        if (*p > 1.0) return out_of_range(-2, 1.0, status, bound);
+        if (*q <= 0.0) return out_of_range(-3, 0.0, status, bound);
+        if (*q > 1.0) return out_of_range(-3, 1.0, status, bound);
+    }
+    if (w != 2 && *s < 0.0) return out_of_range(-4, 0.0, status, bound);
+    if (w != 3 && *xn < 0.0) return out_of_range(-5, 0.0, status, bound);
+    if (w != 4) {
+        if (*pr < 0.0) return out_of_range(-6, 0.0, status, bound);
+        if (*pr > 1.0) return out_of_range(-6, 1.0, status, bound);
+        if (*ompr < 0.0) return out_of_range(-7, 0.0, status, bound);
+        if (*ompr > 1.0) return out_of_range(-7, 1.0, status, bound);
+    }
+    if (w != 1 && differs_from_one(*p + *q)) return sum_is_not_one(3, *p + *q, status, bound);
+    if (w != 4 && differs_from_one(*pr + *ompr)) return sum_is_not_one(4, *pr + *ompr, status, bound);
+
+    *status = 0;
+    if (w == 1) {
+        cumnbn_(s, xn, pr, ompr, p, q);
+        return 0;
+    }
+    const bool lower_tail = *p <= *q;
+    double cum = 0.0, ccum = 0.0;
+    auto tail_difference = [&] {
+        cumnbn_(s, xn, pr, ompr, &cum, &ccum);
+        return lower_tail ? cum - *p : ccum - *q;
+    };
+    if (w == 4) {
+        Solve r = lower_tail ? solve_unit_interval(pr, ompr, tail_difference)
+                             : solve_unit_interval(ompr, pr, tail_difference);
+        report(r, 0.0, 1.0, status, bound);
+        return 0;
+    }
+    auto evaluate = [&](double, double &fval) {
+        fval = tail_difference();
+        return true;
+    };
+    double *sought = w == 2 ? s : xn;
+    report(search(sought, 0.0, kHuge, kSearchStart, evaluate), 0.0, kHuge, status, bound);
+    return 0;
+}

@@ -1,0 +1,44 @@
+// Student's t distribution with DF degrees of freedom: P and Q from T, T by a bracketing
+// search over [-1e150, 1e150] from the approximate t quantile, or DF by one over
+// [1e-300, 1e10]; both on the smaller tail.
+#include "driver_support.h"
+
+using namespace kelvo::cdf;
+
+extern "C" int cdft_(int *which, double *p, double *q, double *t, double *df, int *status,
+                     double *bound) {
+    const int w = *which;
+    if (which_out_of_range(w, 3, status, bound)) return 0;
+    constexpr unsigned computed[4] = {0, 0b11, 0b100, 0b1000};
+    if (nan_argument<4>({p, q, t, df}, computed[w], 0, status)) return 0;
+
+    if (w != 1) {
+        if (*p <= 0.0) return out_of_range(-2, 0.0, status, bound);
+        if (*p > 1.0) return out_of_range(-2, 1.0, status, bound);
+        if (*q <= 0.0) return out_of_range(-3, 0.0, status, bound);
+        if (*q > 1.0) return out_of_range(-3, 1.0, status, bound);
+    }
+    if (w != 3 && *df <= 0.0) return out_of_range(-5, 0.0, status, bound);
+    if (w != 1 && differs_from_one(*p + *q)) return sum_is_not_one(3, *p + *q, status, bound);
+
+    *status = 0;
+    if (w == 1) {
+        cumt_(t, df, p, q);
+        return 0;
+    }
+    const bool lower_tail = *p <= *q;
+    double cum = 0.0, ccum = 0.0;
+    auto evaluate = [&](double, double &fval) {
+        cumt_(t, df, &cum, &ccum);
+        fval = lower_tail ? cum - *p : ccum - *q;
+        return true;
+    };
+    if (w == 2) {
+        constexpr double kLimit = 1e150;
+        report(search(t, -kLimit, kLimit, dt1_(p, q, df), evaluate), -kLimit, kLimit, status, bound);
+    } else {
+        constexpr double kLargestDf = 1e10;
+        report(search(df, kTiny, kLargestDf, kSearchStart, evaluate), kTiny, kLargestDf, status, bound);
+    }
+    return 0;
+}

@@ -1,0 +1,140 @@
+// What the distribution-function drivers share: the status convention, the consistency test
+// of a pair that must sum to 1, the NaN rule, and the two ways of solving kernel(v) = target
+// for the sought value v (a bracketing search over a fixed range, or the zero finder on
+// [0, 1] for a probability with its complement).
+//
+// Status: 0 success; -1 `which` out of range (bound 1 or the largest `which`); -k the k-th
+// argument, counting `which` as the first, out of range (bound the limit it broke); 1 and 2
+// the answer lies below or above the search range (bound that end); 3 P + Q differs from 1;
+// 4 X + Y (or PR + OMPR) differs from 1 (bound 0 when the sum is negative, else 1); 10 the
+// incomplete gamma ratio failed; -100 the search's start value lay outside its range.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "kelvo/kelvo.h"
+
+namespace kelvo::cdf {
+
+// The set-up of every parameter search and of every solve on [0, 1].
+constexpr double kAbsStep = 0.5;
+constexpr double kRelStep = 0.5;
+constexpr double kStepFactor = 5.0;
+constexpr double kAbsTol = 1e-50;
+constexpr double kRelTol = 1e-13;
+constexpr double kSearchStart = 5.0;
+
+// Range ends of the searches.
+constexpr double kTiny = 1e-300;
+constexpr double kHuge = 1e300;
+
+// The largest double below 1: the noncentral drivers refuse P above it.
+constexpr double kBelowOne = 0.9999999999999999;
+static_assert(kBelowOne < 1.0 && kBelowOne + std::numeric_limits<double>::epsilon() / 2 == 1.0);
+
+// True when sum differs from 1 by more than three times the relative machine precision.
+inline bool differs_from_one(double sum) {
+    static int one = 1;
+    static const double eps = spmpar_(&one);
+    return std::fabs((sum - 0.5) - 0.5) > 3.0 * eps;
+}
+
+// Status 3 or 4 for a pair whose sum is not 1; returns the driver's result 0.
+inline int sum_is_not_one(int code, double sum, int *status, double *bound) {
+    *status = code;
+    *bound = sum < 0.0 ? 0.0 : 1.0;
+    return 0;
+}
+
+// Status -k for the argument out of range and the limit it broke; returns the driver's 0.
+inline int out_of_range(int code, double limit, int *status, double *bound) {
+    *status = code;
+    *bound = limit;
+    return 0;
+}
+
+// `which` outside 1..largest: status -1.
+inline bool which_out_of_range(int which, int largest, int *status, double *bound) {
+    if (which >= 1 && which <= largest) return false;
+    *status = -1;
+    *bound = which < 1 ? 1.0 : largest;
+    return true;
+}
+
+// The NaN rule: when an argument the driver reads for this `which` is NaN (arguments in
+// `computed` are written, those in `ignored` never read), the computed ones become NaN and
+// the call succeeds. Masks have bit i for argument i after `which`.
+template <size_t N>
+bool nan_argument(const std::array<double *, N> &args, unsigned computed, unsigned ignored,
+                  int *status) {
+    bool nan = false;
+    for (size_t i = 0; i < N; ++i)
+        if (!((computed | ignored) >> i & 1u) && std::isnan(*args[i])) nan = true;
+    if (!nan) return false;
+    for (size_t i = 0; i < N; ++i)
+        if (computed >> i & 1u) *args[i] = std::numeric_limits<double>::quiet_NaN();
+    *status = 0;
+    return true;
+}
+
+struct Solve {
+    int status = 0;       // the solver's: 0, -1 or -100
+    int below_range = 0;  // with -1: the answer lies below the range
+    bool stopped = false; // the evaluation asked to stop (status 10)
+};
+
+// Bracketing search for *x over [small, big] from `start`. evaluate(x, fval) stores the
+// kernel's value minus the target in fval and returns false to stop the search at once.
+template <class Evaluate>
+Solve search(double *x, double small, double big, double start, Evaluate &&evaluate) {
+    double abs_step = kAbsStep, rel_step = kRelStep, factor = kStepFactor;
+    double abs_tol = kAbsTol, rel_tol = kRelTol;
+    dstinv_(&small, &big, &abs_step, &rel_step, &factor, &abs_tol, &rel_tol);
+    Solve s;
+    int f_above = 0;
+    double fval = 0.0;
+    *x = start;
+    dinvr_(&s.status, x, &fval, &s.below_range, &f_above);
+    while (s.status == 1) {
+        if (!evaluate(*x, fval)) {
+            s.stopped = true;
+            return s;
+        }
+        dinvr_(&s.status, x, &fval, &s.below_range, &f_above);
+    }
+    return s;
+}
+
+// Zero finder on [0, 1] for *variable, with *complement = 1 - *variable after every step.
+// evaluate() returns the kernel's value minus the target at the current pair.
+template <class Evaluate>
+Solve solve_unit_interval(double *variable, double *complement, Evaluate &&evaluate) {
+    double low = 0.0, high = 1.0, abs_tol = kAbsTol, rel_tol = kRelTol;
+    dstzr_(&low, &high, &abs_tol, &rel_tol);
+    Solve s;
+    int f_above = 0;
+    double fval = 0.0, x_low = 0.0, x_high = 0.0;
+    dzror_(&s.status, variable, &fval, &x_low, &x_high, &s.below_range, &f_above);
+    *complement = 1.0 - *variable;
+    while (s.status == 1) {
+        fval = evaluate();
+        dzror_(&s.status, variable, &fval, &x_low, &x_high, &s.below_range, &f_above);
+        *complement = 1.0 - *variable;
+    }
+    return s;
+}
+
+// A solver's outcome as the driver's status: -1 becomes 1 (bound `low`) or 2 (bound `high`).
+inline void report(const Solve &s, double low, double high, int *status, double *bound) {
+    if (s.status == -1) {
+        *status = s.below_range ? 1 : 2;
+        *bound = s.below_range ? low : high;
+    } else {
+        *status = s.status;
+    }
+}
+
+}  // namespace kelvo::cdf

@@ -1,0 +1,353 @@
+// The two solvers under the distribution functions, both by reverse communication: a solver
+// never evaluates the function itself but returns status 1 with a point x, and the caller
+// passes back F(x) - target in fval on the next call.
+//
+// dinvr_: bracketing search over a fixed range [small, big]. It checks that the answer lies
+//   in the range, walks outward from the start value with geometrically growing steps until
+//   F - target changes sign, then hands the bracket to the zero finder.
+// dzror_: the zero finder of Bus and Dekker (1975, "Two efficient algorithms with guaranteed
+//   convergence for finding a zero of a function", ACM TOMS 1): inverse linear or quadratic
+//   interpolation, safeguarded by bisection, each step at least the tolerance.
+//
+// Each solver's progress lives in one process-global instance: one solve at a time.
+#include <cmath>
+#include <cstring>
+
+#include "fortran_runtime.h"
+#include "host_interface.h"
+#include "kelvo/kelvo.h"
+
+namespace {
+
+struct SearchState {
+    // Set-up.
+    double small = 0, big = 0, abs_step = 0, rel_step = 0, step_factor = 0, abs_tol = 0, rel_tol = 0;
+    // Progress.
+    int resume_point = 0;
+    double start = 0, f_small = 0, f_big = 0;
+    bool increasing = false;
+    double step = 0, lower = 0, upper = 0;
+    double zero_low = 0, zero_high = 0;  // the zero finder's final ends
+    int zero_below = 0, zero_above = 0;  // flags the zero finder writes and the search ignores
+} search;
+
+struct ZeroState {
+    // Set-up.
+    double low_init = 0, high_init = 0, abs_tol = 0, rel_tol = 0;
+    // Progress.
+    int resume_point = 0;
+    double b = 0, fb = 0, k = 0, fk = 0, a = 0, fa = 0, d = 0, fd = 0, w = 0, h = 0;
+    int stall_count = 0;
+    bool first_step = false;
+    long evaluations = 0;
+} zero;
+
+// With positive tolerances the zero finder ends within a few thousand evaluations over any
+// finite bracket; this bound only stops a solve that could not end (zero tolerances, say).
+constexpr long kMaxZeroEvaluations = 100000;
+
+void report_start_outside_range() {
+    static int status = 0;
+    static int unit = 0;
+    char text[] = " SMALL, X, BIG not monotone in INVR";
+    basout_(&status, &unit, text, static_cast<long>(std::strlen(text)));
+}
+
+// The sign test of a bracket: true when the two values do not show a sign change (both at
+// least 0 or both at most 0). Comparing signs, not their product, keeps the test right when
+// both values are so small that the product underflows to 0.
+inline bool no_sign_change(double u, double v) { return (u >= 0 && v >= 0) || (u <= 0 && v <= 0); }
+
+// Asks the caller to evaluate at `point`, resuming at `next`.
+inline void ask(int &resume_point, int next, int *status, double *x, double point) {
+    resume_point = next;
+    *x = point;
+    *status = 1;
+}
+
+// The zero finder after its first two evaluations: reset the counterpoint (from Reset only),
+// keep the best point in b, then test for convergence or take the next step.
+enum class ZeroStep { Reset, Best };
+
+void zero_continue(ZeroStep entry, int *status, double *x, double *x_low, double *x_high) {
+    auto &z = zero;
+    if (entry == ZeroStep::Reset) {
+        z.k = z.a;
+        z.fk = z.fa;
+        z.stall_count = 0;
+    }
+    if (std::fabs(z.fk) < std::fabs(z.fb)) {
+        // Keep the best point in b: b and k exchange, a becomes the old b.
+        if (z.k != z.a) {
+            z.d = z.a;
+            z.fd = z.fa;
+        }
+        z.a = z.b;
+        z.fa = z.fb;
+        z.b = z.k;
+        *x_low = z.b;
+        z.fb = z.fk;
+        z.k = z.a;
+        z.fk = z.fa;
+    }
+
+    double tol = 0.5 * std::fmax(z.abs_tol, z.rel_tol * std::fabs(*x_low));
+    double m = (z.k + z.b) * 0.5;
+    z.h = m - z.b;
+    if (std::fabs(z.h) <= tol || z.evaluations >= kMaxZeroEvaluations) {
+        *x_high = z.k;
+        bool bracketed = (z.fk >= 0 && z.fb <= 0) || (z.fk < 0 && z.fb >= 0);
+        *status = bracketed && z.evaluations < kMaxZeroEvaluations ? 0 : -1;
+        return;
+    }
+    if (z.stall_count > 3) {
+        z.w = z.h;  // bisection
+    } else {
+        tol = d_sign(&tol, &z.h);
+        double p = (z.b - z.a) * z.fb;
+        double q;
+        if (z.first_step) {
+            q = z.fa - z.fb;  // secant
+            z.first_step = false;
+        } else {
+            // Inverse quadratic interpolation through a, b and d.
+            double s1 = (z.fd - z.fb) / (z.d - z.b);
+            double s2 = (z.fd - z.fa) / (z.d - z.a);
+            p = s2 * p;
+            q = s1 * z.fa - s2 * z.fb;
+        }
+        if (p < 0) {
+            p = -p;
+            q = -q;
+        }
+        if (z.stall_count == 3) p *= 2;
+        if (p == 0 || p <= q * tol)
+            z.w = tol;
+        else if (p < z.h * q)
+            z.w = p / q;
+        else
+            z.w = z.h;
+    }
+    z.d = z.a;
+    z.fd = z.fa;
+    z.a = z.b;
+    z.fa = z.fb;
+    z.b = z.b + z.w;
+    *x_low = z.b;
+    ++z.evaluations;
+    ask(z.resume_point, 3, status, x, z.b);
+}
+
+// The search's last phase: the zero finder over [lower, upper].
+void search_zero_phase(int *status, double *x, double *fval, bool first) {
+    auto &s = search;
+    if (first) {
+        dstzr_(&s.lower, &s.upper, &s.abs_tol, &s.rel_tol);
+        *status = 0;
+    }
+    dzror_(status, x, fval, &s.zero_low, &s.zero_high, &s.zero_below, &s.zero_above);
+    if (*status == 1) {
+        s.resume_point = 6;
+        return;
+    }
+    *x = s.zero_low;
+    *status = 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int dinvr_0_(int selector, int *status, double *x, double *fval, int *below_range, int *f_above,
+             double *small, double *big, double *abs_step, double *rel_step, double *step_factor,
+             double *abs_tol, double *rel_tol) {
+    auto &s = search;
+    if (selector == 1) {
+        s.small = *small;
+        s.big = *big;
+        s.abs_step = *abs_step;
+        s.rel_step = *rel_step;
+        s.step_factor = *step_factor;
+        s.abs_tol = *abs_tol;
+        s.rel_tol = *rel_tol;
+        return 0;
+    }
+
+    if (*status <= 0) {
+        // A NaN start value fails this test too.
+        if (!(s.small <= *x && *x <= s.big)) {
+            report_start_outside_range();
+            *status = -100;
+            return 0;
+        }
+        s.start = *x;
+        ask(s.resume_point, 1, status, x, s.small);
+        return 0;
+    }
+
+    switch (s.resume_point) {
+    case 1:
+        s.f_small = *fval;
+        ask(s.resume_point, 2, status, x, s.big);
+        return 0;
+    case 2: {
+        s.f_big = *fval;
+        s.increasing = s.f_big > s.f_small;  // equal values count as decreasing
+        if (s.increasing && s.f_small > 0) {
+            *status = -1, *below_range = 1, *f_above = 1;
+        } else if (s.increasing && s.f_big < 0) {
+            *status = -1, *below_range = 0, *f_above = 0;
+        } else if (!s.increasing && s.f_small < 0) {
+            *status = -1, *below_range = 1, *f_above = 0;
+        } else if (!s.increasing && s.f_big > 0) {
+            *status = -1, *below_range = 0, *f_above = 1;
+        } else {
+            s.step = std::fmax(s.abs_step, s.rel_step * std::fabs(s.start));
+            ask(s.resume_point, 3, status, x, s.start);
+        }
+        return 0;
+    }
+    case 3: {
+        double y = *fval;
+        if (y == 0) {
+            *status = 0;
+            *x = s.start;
+            return 0;
+        }
+        bool above = (s.increasing && y < 0) || (!s.increasing && y > 0);
+        if (above) {
+            s.lower = s.start;
+            s.upper = std::fmin(s.lower + s.step, s.big);
+            ask(s.resume_point, 4, status, x, s.upper);
+        } else {
+            s.upper = s.start;
+            s.lower = std::fmax(s.upper - s.step, s.small);
+            ask(s.resume_point, 5, status, x, s.lower);
+        }
+        return 0;
+    }
+    case 4: {
+        double y = *fval;
+        bool bounded = (s.increasing && y >= 0) || (!s.increasing && y <= 0);
+        bool at_limit = s.upper >= s.big;
+        if (!bounded && !at_limit) {
+            s.step *= s.step_factor;
+            s.lower = s.upper;
+            s.upper = std::fmin(s.lower + s.step, s.big);
+            ask(s.resume_point, 4, status, x, s.upper);
+        } else if (!bounded) {
+            *status = -1, *below_range = 0, *f_above = s.increasing ? 0 : 1;
+            *x = s.big;
+        } else {
+            search_zero_phase(status, x, fval, true);
+        }
+        return 0;
+    }
+    case 5: {
+        double y = *fval;
+        bool bounded = (s.increasing && y <= 0) || (!s.increasing && y >= 0);
+        bool at_limit = s.lower <= s.small;
+        if (!bounded && !at_limit) {
+            s.step *= s.step_factor;
+            s.upper = s.lower;
+            s.lower = std::fmax(s.upper - s.step, s.small);
+            ask(s.resume_point, 5, status, x, s.lower);
+        } else if (!bounded) {
+            *status = -1, *below_range = 1, *f_above = s.increasing ? 1 : 0;
+            *x = s.small;
+        } else {
+            search_zero_phase(status, x, fval, true);
+        }
+        return 0;
+    }
+    case 6:
+        search_zero_phase(status, x, fval, false);
+        return 0;
+    default:
+        // Continuing a search that was never started: nothing to continue.
+        *status = -100;
+        return 0;
+    }
+}
+
+int dinvr_(int *status, double *x, double *fval, int *below_range, int *f_above) {
+    return dinvr_0_(0, status, x, fval, below_range, f_above, nullptr, nullptr, nullptr, nullptr,
+                    nullptr, nullptr, nullptr);
+}
+
+int dstinv_(double *small, double *big, double *abs_step, double *rel_step, double *step_factor,
+            double *abs_tol, double *rel_tol) {
+    return dinvr_0_(1, nullptr, nullptr, nullptr, nullptr, nullptr, small, big, abs_step, rel_step,
+                    step_factor, abs_tol, rel_tol);
+}
+
+int dzror_0_(int selector, int *status, double *x, double *fval, double *x_low, double *x_high,
+             int *below_range, int *f_above, double *x_low_init, double *x_high_init,
+             double *abs_tol, double *rel_tol) {
+    auto &z = zero;
+    if (selector == 1) {
+        z.low_init = *x_low_init;
+        z.high_init = *x_high_init;
+        z.abs_tol = *abs_tol;
+        z.rel_tol = *rel_tol;
+        return 0;
+    }
+
+    if (*status <= 0) {
+        *x_low = z.low_init;
+        *x_high = z.high_init;
+        z.b = *x_low;
+        z.evaluations = 1;
+        ask(z.resume_point, 1, status, x, z.b);
+        return 0;
+    }
+
+    switch (z.resume_point) {
+    case 1:
+        z.fb = *fval;
+        *x_low = *x_high;
+        z.a = *x_high;
+        ++z.evaluations;
+        ask(z.resume_point, 2, status, x, z.a);
+        return 0;
+    case 2:
+        if (z.fb < 0 && *fval < 0) {
+            *status = -1, *below_range = *fval < z.fb, *f_above = 0;
+            return 0;
+        }
+        if (z.fb > 0 && *fval > 0) {
+            *status = -1, *below_range = *fval > z.fb, *f_above = 1;
+            return 0;
+        }
+        z.fa = *fval;
+        z.first_step = true;
+        zero_continue(ZeroStep::Reset, status, x, x_low, x_high);
+        return 0;
+    case 3:
+        z.fb = *fval;
+        if (no_sign_change(z.fk, z.fb)) {
+            zero_continue(ZeroStep::Reset, status, x, x_low, x_high);
+        } else {
+            z.stall_count = z.w == z.h ? 0 : z.stall_count + 1;
+            zero_continue(ZeroStep::Best, status, x, x_low, x_high);
+        }
+        return 0;
+    default:
+        // Continuing a solve that was never started: nothing to continue.
+        *status = -1;
+        return 0;
+    }
+}
+
+int dzror_(int *status, double *x, double *fval, double *x_low, double *x_high, int *below_range,
+           int *f_above) {
+    return dzror_0_(0, status, x, fval, x_low, x_high, below_range, f_above, nullptr, nullptr,
+                    nullptr, nullptr);
+}
+
+int dstzr_(double *x_low_init, double *x_high_init, double *abs_tol, double *rel_tol) {
+    return dzror_0_(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, x_low_init,
+                    x_high_init, abs_tol, rel_tol);
+}
+
+}  // extern "C"

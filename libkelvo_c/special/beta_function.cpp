@@ -1,0 +1,249 @@
+// ln B(a, b), its Stirling correction, ln(Gamma(b)/Gamma(a + b)), ln Gamma(a + b) on [2, 4],
+// and the prefactors x^a y^b / B(a, b) of the incomplete beta ratio, after the auxiliary
+// routines of A. R. DiDonato and A. H. Morris, ACM Algorithm 708 (1992). Each works on the
+// logarithmic scale, or through Stirling's series for large parameters, so that nothing
+// overflows and the differences of large logarithms are taken where they cancel least.
+// None checks its range; a NaN argument gives NaN.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "kelvo/kelvo.h"
+
+namespace {
+
+constexpr double quiet_nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double half_ln_2pi = 0.918938533204673;
+constexpr double rt2pin = 0.398942280401433;  // 1/sqrt(2 pi)
+
+// Coefficients of Stirling's series for del(t) = ln Gamma(t) - ((t - 1/2) ln t - t + ln(2 pi)/2).
+constexpr double c0 = 0.0833333333333333, c1 = -0.00277777777760991, c2 = 0.00079365066682539,
+                 c3 = -0.00059520293135187, c4 = 0.000837308034031215, c5 = -0.00165322962780713;
+
+// The sums s_n = (1 - x^n)/(1 - x) for n = 3, 5, ..., 11, in the form that keeps them exact
+// as x approaches 1; w is the series of del(b) - del(a + b) with them.
+double stirling_difference(double b, double x, double cw) {
+    const double x2 = x * x;
+    const double s3 = 1.0 + (x + x2);
+    const double s5 = 1.0 + (x + x2 * s3);
+    const double s7 = 1.0 + (x + x2 * s5);
+    const double s9 = 1.0 + (x + x2 * s7);
+    const double s11 = 1.0 + (x + x2 * s9);
+    const double t = (1.0 / b) * (1.0 / b);
+    return (((((c5 * s11 * t + c4 * s9) * t + c3 * s7) * t + c2 * s5) * t + c1 * s3) * t + c0) * (cw / b);
+}
+
+bool any_nan(double a, double b) { return std::isnan(a) || std::isnan(b); }
+
+// 1/Gamma(1 + apb): 1 + gam1(apb) when apb <= 1, else (1 + gam1(apb - 1))/apb.
+double one_plus_gam1_of_sum(double apb) {
+    if (apb <= 1.0) return 1.0 + gam1_(&apb);
+    double t = apb - 1.0;
+    return (1.0 + gam1_(&t)) / apb;
+}
+
+// The prefactor for brcomp_ (mu = 0, with plain exp) and brcmp1_ (exp(mu) folded in by esum_).
+template <bool Scaled>
+double prefactor(int mu, double a, double b, double x, double y) {
+    auto exp_mu = [mu](double arg) {
+        if constexpr (Scaled) {
+            int m = mu;
+            return esum_(&m, &arg);
+        } else {
+            return std::exp(arg);
+        }
+    };
+    const double a0 = std::min(a, b);
+    if (a0 < 8.0) {
+        double lnx;
+        double lny;
+        if (x <= 0.375) {
+            lnx = std::log(x);
+            double minus_x = -x;
+            lny = alnrel_(&minus_x);
+        } else if (y <= 0.375) {
+            double minus_y = -y;
+            lnx = alnrel_(&minus_y);
+            lny = std::log(y);
+        } else {
+            lnx = std::log(x);
+            lny = std::log(y);
+        }
+        double z = a * lnx + b * lny;
+        if (a0 >= 1.0) return exp_mu(z - betaln_(&a, &b));
+
+        double small = a0;
+        double b0 = std::max(a, b);
+        if (b0 >= 8.0) {
+            const double u = gamln1_(&small) + algdiv_(&small, &b0);
+            return small * exp_mu(z - u);
+        }
+        if (b0 <= 1.0) {
+            const double e = exp_mu(z);
+            if (e == 0.0) return 0.0;
+            const double zz = one_plus_gam1_of_sum(a + b);
+            const double g = (1.0 + gam1_(&a)) * (1.0 + gam1_(&b)) / zz;
+            return e * (small * g) / (1.0 + small / b0);
+        }
+        // 1 < b0 < 8: reduce b0 to (0, 1] by the recurrence.
+        double u = gamln1_(&small);
+        const int n = static_cast<int>(b0 - 1.0);
+        if (n >= 1) {
+            double g = 1.0;
+            for (int i = 0; i < n; ++i) {
+                b0 -= 1.0;
+                g *= b0 / (small + b0);
+            }
+            u = std::log(g) + u;
+        }
+        z -= u;
+        b0 -= 1.0;
+        const double t = one_plus_gam1_of_sum(small + b0);
+        return small * exp_mu(z) * (1.0 + gam1_(&b0)) / t;
+    }
+
+    // a, b >= 8: the exponent as a rlog1 sum about the mode x0 = a/(a + b).
+    double h;
+    double x0;
+    double y0;
+    double lambda;
+    if (a <= b) {
+        h = a / b;
+        x0 = h / (1.0 + h);
+        y0 = 1.0 / (1.0 + h);
+        lambda = a - (a + b) * x;
+    } else {
+        h = b / a;
+        x0 = 1.0 / (1.0 + h);
+        y0 = h / (1.0 + h);
+        lambda = (a + b) * y - b;
+    }
+    double e = -lambda / a;
+    const double u = std::fabs(e) > 0.6 ? e - std::log(x / x0) : rlog1_(&e);
+    e = lambda / b;
+    const double v = std::fabs(e) > 0.6 ? e - std::log(y / y0) : rlog1_(&e);
+    const double z = exp_mu(-(a * u + b * v));
+    return rt2pin * std::sqrt(b * x0) * z * std::exp(-bcorr_(&a, &b));
+}
+
+}  // namespace
+
+extern "C" {
+
+double bcorr_(double *a0, double *b0) {
+    if (any_nan(*a0, *b0)) return quiet_nan;
+    const double a = std::min(*a0, *b0);
+    const double b = std::max(*a0, *b0);
+    const double h = a / b;
+    const double cw = h / (1.0 + h);
+    const double x = 1.0 / (1.0 + h);
+    const double w = stirling_difference(b, x, cw);
+    const double t = (1.0 / a) * (1.0 / a);
+    return (((((c5 * t + c4) * t + c3) * t + c2) * t + c1) * t + c0) / a + w;
+}
+
+double algdiv_(double *a, double *b) {
+    if (any_nan(*a, *b)) return quiet_nan;
+    const double av = *a;
+    const double bv = *b;
+    double h;
+    double cw;
+    double x;
+    double d;
+    if (av > bv) {
+        h = bv / av;
+        cw = 1.0 / (1.0 + h);
+        x = h / (1.0 + h);
+        d = av + (bv - 0.5);
+    } else {
+        h = av / bv;
+        cw = h / (1.0 + h);
+        x = 1.0 / (1.0 + h);
+        d = bv + (av - 0.5);
+    }
+    const double w = stirling_difference(bv, x, cw);
+    double ratio = av / bv;
+    const double u = d * alnrel_(&ratio);
+    const double v = av * (std::log(bv) - 1.0);
+    return u > v ? (w - v) - u : (w - u) - v;
+}
+
+double gsumln_(double *a, double *b) {
+    double x = *a + *b - 2.0;
+    if (x <= 0.25) {
+        double t = 1.0 + x;
+        return gamln1_(&t);
+    }
+    if (x <= 1.25) return gamln1_(&x) + alnrel_(&x);
+    double t = x - 1.0;
+    return gamln1_(&t) + std::log(x * (1.0 + x));
+}
+
+double betaln_(double *a0, double *b0) {
+    if (any_nan(*a0, *b0)) return quiet_nan;
+    double a = std::min(*a0, *b0);
+    double b = std::max(*a0, *b0);
+    if (a >= 8.0) {
+        const double w = bcorr_(&a, &b);
+        double h = a / b;
+        const double cw = h / (1.0 + h);
+        const double u = -(a - 0.5) * std::log(cw);
+        const double v = b * alnrel_(&h);
+        if (u > v) return (((-0.5 * std::log(b) + half_ln_2pi) + w) - v) - u;
+        return (((-0.5 * std::log(b) + half_ln_2pi) + w) - u) - v;
+    }
+    if (a < 1.0) {
+        if (b < 8.0) {
+            double apb = a + b;
+            return gamln_(&a) + (gamln_(&b) - gamln_(&apb));
+        }
+        return gamln_(&a) + algdiv_(&a, &b);
+    }
+
+    double w = 0.0;
+    if (a <= 2.0) {
+        if (b <= 2.0) return gamln_(&a) + gamln_(&b) - gsumln_(&a, &b);
+        if (b >= 8.0) return gamln_(&a) + algdiv_(&a, &b);
+    } else {
+        // 2 < a < 8: reduce a to (1, 2] by the recurrence.
+        const int n = static_cast<int>(a - 1.0);
+        if (b > 1000.0) {
+            double prod = 1.0;
+            for (int i = 0; i < n; ++i) {
+                a -= 1.0;
+                prod *= a / (1.0 + a / b);
+            }
+            return (std::log(prod) - n * std::log(b)) + (gamln_(&a) + algdiv_(&a, &b));
+        }
+        double prod = 1.0;
+        for (int i = 0; i < n; ++i) {
+            a -= 1.0;
+            const double h = a / b;
+            prod *= h / (1.0 + h);
+        }
+        w = std::log(prod);
+        if (b >= 8.0) return w + gamln_(&a) + algdiv_(&a, &b);
+    }
+
+    // b < 8: reduce b to (1, 2] as well.
+    const int n = static_cast<int>(b - 1.0);
+    double z = 1.0;
+    for (int i = 0; i < n; ++i) {
+        b -= 1.0;
+        z *= b / (a + b);
+    }
+    return w + std::log(z) + (gamln_(&a) + (gamln_(&b) - gsumln_(&a, &b)));
+}
+
+double brcomp_(double *a, double *b, double *x, double *y) {
+    if (any_nan(*a, *b) || any_nan(*x, *y)) return quiet_nan;
+    if (*x == 0.0 || *y == 0.0) return 0.0;
+    return prefactor<false>(0, *a, *b, *x, *y);
+}
+
+double brcmp1_(int *mu, double *a, double *b, double *x, double *y) {
+    if (any_nan(*a, *b) || any_nan(*x, *y)) return quiet_nan;
+    return prefactor<true>(*mu, *a, *b, *x, *y);
+}
+
+}  // extern "C"

@@ -1,0 +1,621 @@
+// The regularized incomplete beta function I_x(a, b) and its complement, by the algorithm of
+// A. R. DiDonato and A. H. Morris, "Significant digit computation of the incomplete beta
+// function ratios", ACM TOMS 18 (1992), ACM Algorithm 708 (routine BRATIO): argument checks
+// with numbered error codes, then one of eight methods chosen by the sizes of a, b, x and
+// y = 1 - x, each computing the smaller of the pair directly: power series (BP, BQ), the
+// series for tiny a or b (AP, FP), the recurrence I_x(a, b) - I_x(a + n, b) (UP), the
+// continued fraction (CF), the asymptotic expansion for large a, b (BA), and the expansion
+// for large a with small b (GR).
+//
+// The series and the continued fraction have no iteration limit in the published algorithm;
+// each here also has a cap 100 times the most steps it takes over the reference grid of
+// tests/data/incomplete_beta_reference.txt, and a binding cap gives NaN (both ratios NaN in
+// bratio_). A NaN argument gives NaN, or the error code of the routine that has one.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "kelvo/kelvo.h"
+
+namespace {
+
+constexpr double quiet_nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// Most steps over the reference grid: continued fraction 38, the series of bpser_ 93, of
+// apser_ 31 and of fpser_ 37 (a scan of a, b up to 2e6 and x over (0, 1) needs at most 48,
+// 96, 31 and 37). The caps are 100 times the grid's most: 3800 for the fraction, 9300 for
+// the series.
+constexpr int kMaxFractionSteps = 3800;
+constexpr int kMaxSeriesTerms = 9300;
+
+bool any_nan(double a, double b, double c = 0.0, double d = 0.0) {
+    return std::isnan(a) || std::isnan(b) || std::isnan(c) || std::isnan(d);
+}
+
+// 1/Gamma(1 + apb): 1 + gam1(apb) when apb <= 1, else (1 + gam1(apb - 1))/apb.
+double one_plus_gam1_of_sum(double apb) {
+    if (apb <= 1.0) return 1.0 + gam1_(&apb);
+    double t = apb - 1.0;
+    return (1.0 + gam1_(&t)) / apb;
+}
+
+}  // namespace
+
+extern "C" {
+
+// I_x(a, b) by the power series of x^a/(a B(a, b)) (b <= 1 or b x <= 0.7).
+double bpser_(double *a, double *b, double *x, double *eps) {
+    if (any_nan(*a, *b, *x, *eps)) return quiet_nan;
+    const double av = *a;
+    const double bv = *b;
+    const double xv = *x;
+    if (xv == 0.0) return 0.0;
+
+    double result;
+    double a0 = std::min(av, bv);
+    if (a0 >= 1.0) {
+        const double z = av * std::log(xv) - betaln_(a, b);
+        result = std::exp(z) / av;
+    } else {
+        double b0 = std::max(av, bv);
+        if (b0 >= 8.0) {
+            const double u = gamln1_(&a0) + algdiv_(&a0, &b0);
+            result = (a0 / av) * std::exp(av * std::log(xv) - u);
+        } else if (b0 > 1.0) {
+            double u = gamln1_(&a0);
+            const int m = static_cast<int>(b0 - 1.0);
+            if (m >= 1) {
+                double c = 1.0;
+                for (int i = 0; i < m; ++i) {
+                    b0 -= 1.0;
+                    c *= b0 / (a0 + b0);
+                }
+                u = std::log(c) + u;
+            }
+            const double z = av * std::log(xv) - u;
+            b0 -= 1.0;
+            const double t = one_plus_gam1_of_sum(a0 + b0);
+            result = std::exp(z) * (a0 / av) * (1.0 + gam1_(&b0)) / t;
+        } else {
+            result = std::pow(xv, av);
+            if (result == 0.0) return result;
+            const double apb = av + bv;
+            const double z = one_plus_gam1_of_sum(apb);
+            const double c = (1.0 + gam1_(a)) * (1.0 + gam1_(b)) / z;
+            result *= c * (bv / apb);
+        }
+    }
+    if (result == 0.0 || av <= 0.1 * *eps) return result;
+
+    double sum = 0.0;
+    double n = 0.0;
+    double c = 1.0;
+    const double tol = *eps / av;
+    double w;
+    int terms = 0;
+    do {
+        if (++terms > kMaxSeriesTerms) return quiet_nan;
+        n += 1.0;
+        c *= (0.5 + (0.5 - bv / n)) * xv;
+        w = c / (av + n);
+        sum += w;
+    } while (std::fabs(w) > tol);
+    return result * (1.0 + av * sum);
+}
+
+// I_{1-x}(b, a) for a <= min(eps, eps b), b x <= 1, x <= 0.5.
+double apser_(double *a, double *b, double *x, double *eps) {
+    if (any_nan(*a, *b, *x, *eps)) return quiet_nan;
+    constexpr double g = 0.577215664901533;  // Euler's constant
+    const double bv = *b;
+    const double xv = *x;
+    const double bx = bv * xv;
+    double t = xv - bx;
+    double c;
+    if (bv * *eps <= 0.02) {
+        c = std::log(xv) + psi1_(b) + g + t;
+    } else {
+        c = std::log(bx) + g + t;
+    }
+    const double tol = 5.0 * *eps * std::fabs(c);
+    double j = 1.0;
+    double s = 0.0;
+    double aj;
+    int terms = 0;
+    do {
+        if (++terms > kMaxSeriesTerms) return quiet_nan;
+        j += 1.0;
+        t *= xv - bx / j;
+        aj = t / j;
+        s += aj;
+    } while (std::fabs(aj) > tol);
+    return -*a * (c + s);
+}
+
+// I_x(a, b) for b < min(eps, eps a), x <= 0.5.
+double fpser_(double *a, double *b, double *x, double *eps) {
+    if (any_nan(*a, *b, *x, *eps)) return quiet_nan;
+    const double av = *a;
+    const double xv = *x;
+    double r = 1.0;
+    if (av > 1e-3 * *eps) {
+        const double t = av * std::log(xv);
+        int one = 1;
+        if (t < exparg_(&one)) return 0.0;
+        r = std::exp(t);
+    }
+    r *= *b / av;
+    const double tol = *eps / av;
+    double an = av + 1.0;
+    double t = xv;
+    double s = t / an;
+    double c;
+    int terms = 0;
+    do {
+        if (++terms > kMaxSeriesTerms) return quiet_nan;
+        an += 1.0;
+        t *= xv;
+        c = t / an;
+        s += c;
+    } while (std::fabs(c) > tol);
+    return r * (1.0 + av * s);
+}
+
+// I_x(a, b) - I_x(a + n, b) for a positive integer n, as a finite sum of the terms of the
+// recurrence, scaled by exp(-mu) while summing when the terms could overflow.
+double bup_(double *a, double *b, double *x, double *y, int *n, double *eps) {
+    if (any_nan(*a, *b, *x, *y) || std::isnan(*eps)) return quiet_nan;
+    const double av = *a;
+    const double bv = *b;
+    const double xv = *x;
+    const int nv = *n;
+    if (nv < 1) return quiet_nan;  // n must be a positive integer
+    const double apb = av + bv;
+    const double ap1 = av + 1.0;
+    int mu = 0;
+    double d = 1.0;
+    if (nv != 1 && av >= 1.0 && apb >= 1.1 * ap1) {
+        int lower = 1;
+        int upper = 0;
+        mu = std::min(static_cast<int>(std::fabs(exparg_(&lower))), static_cast<int>(exparg_(&upper)));
+        d = std::exp(-static_cast<double>(mu));
+    }
+    const double result = brcmp1_(&mu, a, b, x, y) / av;
+    if (nv == 1 || result == 0.0) return result;
+
+    const int nm1 = nv - 1;
+    double w = d;
+    int k = 0;
+    if (bv > 1.0) {
+        if (*y <= 1e-4) {
+            k = nm1;
+        } else {
+            const double r = (bv - 1.0) * xv / *y - av;
+            if (r >= 1.0) k = r >= nm1 ? nm1 : static_cast<int>(r);
+        }
+    }
+    // The terms first grow (up to term k) and then fall; only the falling ones may stop early.
+    for (int i = 0; i < k; ++i) {
+        d = ((apb + i) / (ap1 + i)) * xv * d;
+        w += d;
+    }
+    for (int i = k; i < nm1; ++i) {
+        d = ((apb + i) / (ap1 + i)) * xv * d;
+        w += d;
+        if (d <= *eps * w) break;
+    }
+    return result * w;
+}
+
+// I_x(a, b) by the continued fraction of Algorithm 708 (a, b > 1, lambda = (a + b) y - b).
+double bfrac_(double *a, double *b, double *x, double *y, double *lambda, double *eps) {
+    if (any_nan(*a, *b, *x, *y) || any_nan(*lambda, *eps)) return quiet_nan;
+    const double result = brcomp_(a, b, x, y);
+    if (result == 0.0) return 0.0;
+    const double av = *a;
+    const double bv = *b;
+    const double xv = *x;
+    const double c = 1.0 + *lambda;
+    const double c0 = bv / av;
+    const double c1 = 1.0 + 1.0 / av;
+    const double yp1 = *y + 1.0;
+    double n = 0.0;
+    double p = 1.0;
+    double s = av + 1.0;
+    double an = 0.0;
+    double bn = 1.0;
+    double anp1 = 1.0;
+    double bnp1 = c / c1;
+    double r = c1 / c;
+    for (int step = 0;; ++step) {
+        if (step >= kMaxFractionSteps) return quiet_nan;
+        n += 1.0;
+        double t = n / av;
+        const double w = n * (bv - n) * xv;
+        double e = av / s;
+        const double alpha = (p * (p + c0) * e * e) * (w * xv);
+        e = (1.0 + t) / (c1 + t + t);
+        const double beta = n + w / s + e * (c + n * yp1);
+        p = 1.0 + t;
+        s += 2.0;
+
+        t = alpha * an + beta * anp1;
+        an = anp1;
+        anp1 = t;
+        t = alpha * bn + beta * bnp1;
+        bn = bnp1;
+        bnp1 = t;
+
+        const double r0 = r;
+        r = anp1 / bnp1;
+        if (std::fabs(r - r0) <= *eps * r) break;
+        // Rescale so that the convergents stay in range.
+        an /= bnp1;
+        bn /= bnp1;
+        anp1 = r;
+        bnp1 = 1.0;
+    }
+    return result * r;
+}
+
+// Adds to *w the asymptotic expansion of I_x(a, b) for large a and b <= 1 (Algorithm 708,
+// after the expansion of the incomplete gamma ratio in terms of Q(b, z)).
+int bgrat_(double *a, double *b, double *x, double *y, double *w, double *eps, int *ierr) {
+    *ierr = 1;
+    if (any_nan(*a, *b, *x, *y) || any_nan(*w, *eps)) return 0;
+    const double av = *a;
+    double bv = *b;
+    const double bm1 = (bv - 0.5) - 0.5;
+    const double nu = av + 0.5 * bm1;
+    double lnx;
+    if (*y <= 0.375) {
+        double minus_y = -*y;
+        lnx = alnrel_(&minus_y);
+    } else {
+        lnx = std::log(*x);
+    }
+    double z = -nu * lnx;
+    if (bv * z == 0.0) return 0;
+
+    // r = e^-z z^b / Gamma(b), u the prefactor of the expansion.
+    double r = bv * (1.0 + gam1_(b)) * std::exp(bv * std::log(z));
+    r = r * std::exp(av * lnx) * std::exp(0.5 * bm1 * lnx);
+    double u = algdiv_(b, a) + bv * std::log(nu);
+    u = r * std::exp(-u);
+    if (u == 0.0) return 0;
+    double p;
+    double q;
+    grat1_(b, &z, &r, &p, &q, eps);
+    if (std::isnan(q)) return 0;
+
+    double c[31];
+    double d[31];
+    const double v = 0.25 * (1.0 / nu) * (1.0 / nu);
+    const double t2 = 0.25 * lnx * lnx;
+    const double l = *w / u;
+    double j = q / r;
+    double sum = j;
+    double t = 1.0;
+    double cn = 1.0;
+    double n2 = 0.0;
+    for (int n = 1; n <= 30; ++n) {
+        const double bp2n = bv + n2;
+        j = (bp2n * (bp2n + 1.0) * j + (z + bp2n + 1.0) * t) * v;
+        n2 += 2.0;
+        t *= t2;
+        cn /= n2 * (n2 + 1.0);
+        c[n] = cn;
+        double s = 0.0;
+        if (n > 1) {
+            double coef = bv - n;
+            for (int i = 1; i <= n - 1; ++i) {
+                s += coef * c[i] * d[n - i];
+                coef += bv;
+            }
+        }
+        d[n] = bm1 * cn + s / n;
+        const double dj = d[n] * j;
+        sum += dj;
+        if (sum <= 0.0) return 0;
+        if (std::fabs(dj) <= *eps * (sum + l)) break;
+    }
+    *ierr = 0;
+    *w += u * sum;
+    return 0;
+}
+
+// I_x(a, b) for large a and b by the asymptotic expansion of Algorithm 708, in powers of
+// h = min(a, b)/max(a, b) about the mode (lambda = (a + b) y - b >= 0, a, b >= 15).
+double basym_(double *a, double *b, double *lambda, double *eps) {
+    if (any_nan(*a, *b, *lambda, *eps)) return quiet_nan;
+    constexpr double e0 = 1.12837916709551;   // 2/sqrt(pi)
+    constexpr double e1 = 0.353553390593274;  // 2^(-3/2)
+    constexpr int num = 20;
+    const double av = *a;
+    const double bv = *b;
+    const double lam = *lambda;
+
+    double h;
+    double r1;
+    double w0;
+    if (av < bv) {
+        h = av / bv;
+        r1 = (bv - av) / bv;
+        w0 = 1.0 / std::sqrt(av * (1.0 + h));
+    } else {
+        h = bv / av;
+        r1 = (bv - av) / av;
+        w0 = 1.0 / std::sqrt(bv * (1.0 + h));
+    }
+    const double r0 = 1.0 / (1.0 + h);
+
+    double minus_ratio = -lam / av;
+    double ratio = lam / bv;
+    const double f = av * rlog1_(&minus_ratio) + bv * rlog1_(&ratio);
+    const double t = std::exp(-f);
+    if (t == 0.0) return 0.0;
+
+    double z0 = std::sqrt(f);
+    const double z = 0.5 * (z0 / e1);
+    const double z2 = f + f;
+
+    // Coefficient arrays indexed from 1, as the expansion is written.
+    double a0[num + 2];
+    double b0[num + 2];
+    double c0[num + 2];
+    double d0[num + 2];
+    a0[1] = (2.0 / 3.0) * r1;
+    c0[1] = -0.5 * a0[1];
+    d0[1] = -c0[1];
+    int one = 1;
+    double j0 = (0.5 / e0) * erfc1_(&one, &z0);
+    double j1 = e1;
+    double sum = j0 + d0[1] * w0 * j1;
+
+    double s = 1.0;
+    const double h2 = h * h;
+    double hn = 1.0;
+    double w = w0;
+    double znm1 = z;
+    double zn = z2;
+    for (int n = 2; n <= num; n += 2) {
+        hn *= h2;
+        a0[n] = 2.0 * r0 * (1.0 + h * hn) / (n + 2.0);
+        const int np1 = n + 1;
+        s += hn;
+        a0[np1] = 2.0 * r1 * s / (n + 3.0);
+
+        for (int i = n; i <= np1; ++i) {
+            const double r = -0.5 * (i + 1.0);
+            b0[1] = r * a0[1];
+            for (int m = 2; m <= i; ++m) {
+                double bsum = 0.0;
+                for (int jj = 1; jj <= m - 1; ++jj) bsum += (jj * r - (m - jj)) * a0[jj] * b0[m - jj];
+                b0[m] = r * a0[m] + bsum / m;
+            }
+            c0[i] = b0[i] / (i + 1.0);
+            double dsum = 0.0;
+            for (int jj = 1; jj <= i - 1; ++jj) dsum += d0[i - jj] * c0[jj];
+            d0[i] = -(dsum + c0[i]);
+        }
+
+        j0 = e1 * znm1 + (n - 1.0) * j0;
+        j1 = e1 * zn + n * j1;
+        znm1 *= z2;
+        zn *= z2;
+        w *= w0;
+        const double t0 = d0[n] * w * j0;
+        w *= w0;
+        const double t1 = d0[np1] * w * j1;
+        sum += t0 + t1;
+        if (std::fabs(t0) + std::fabs(t1) <= *eps * sum) break;
+    }
+    const double u = std::exp(-bcorr_(a, b));
+    return e0 * t * u * sum;
+}
+
+int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, int *ierr) {
+    int one = 1;
+    double eps = spmpar_(&one);
+    *w = 0.0;
+    *w1 = 0.0;
+    const double av = *a;
+    const double bv = *b;
+    const double xv = *x;
+    const double yv = *y;
+    // The checks are written so that a NaN fails them.
+    if (!(av >= 0.0) || !(bv >= 0.0)) {
+        *ierr = 1;
+        return 0;
+    }
+    if (av == 0.0 && bv == 0.0) {
+        *ierr = 2;
+        return 0;
+    }
+    if (!(xv >= 0.0 && xv <= 1.0)) {
+        *ierr = 3;
+        return 0;
+    }
+    if (!(yv >= 0.0 && yv <= 1.0)) {
+        *ierr = 4;
+        return 0;
+    }
+    if (std::fabs(((xv + yv) - 0.5) - 0.5) > 3.0 * eps) {
+        *ierr = 5;
+        return 0;
+    }
+    *ierr = 0;
+    if (xv == 0.0) {
+        if (av == 0.0) {
+            *ierr = 6;
+            return 0;
+        }
+        *w = 0.0;
+        *w1 = 1.0;
+        return 0;
+    }
+    if (yv == 0.0) {
+        if (bv == 0.0) {
+            *ierr = 7;
+            return 0;
+        }
+        *w = 1.0;
+        *w1 = 0.0;
+        return 0;
+    }
+    if (av == 0.0) {
+        *w = 1.0;
+        *w1 = 0.0;
+        return 0;
+    }
+    if (bv == 0.0) {
+        *w = 0.0;
+        *w1 = 1.0;
+        return 0;
+    }
+    // Infinite parameters, 0 < x < 1: the limits, NaN when both are infinite.
+    if (av == infinity || bv == infinity) {
+        if (av == bv) {
+            *w = quiet_nan;
+            *w1 = quiet_nan;
+        } else {
+            *w = av == infinity ? 0.0 : 1.0;
+            *w1 = 0.5 + (0.5 - *w);
+        }
+        return 0;
+    }
+
+    eps = std::max(eps, 1e-15);
+    if (std::max(av, bv) < 1e-3 * eps) {
+        *w = bv / (av + bv);
+        *w1 = av / (av + bv);
+        return 0;
+    }
+
+    bool swapped = false;
+    double a0 = av;
+    double b0 = bv;
+    double x0 = xv;
+    double y0 = yv;
+    auto swap = [&] {
+        swapped = true;
+        a0 = bv;
+        b0 = av;
+        x0 = yv;
+        y0 = xv;
+    };
+
+    enum class Method { fp, ap, bp, bq, cf, ba, gr, gr_without_bup, up };
+    Method method;
+    double lambda = 0.0;
+    if (std::min(a0, b0) <= 1.0) {
+        if (xv > 0.5) swap();
+        if (b0 < std::min(eps, eps * a0)) {
+            method = Method::fp;
+        } else if (a0 < std::min(eps, eps * b0) && b0 * x0 <= 1.0) {
+            method = Method::ap;
+        } else if (std::max(a0, b0) <= 1.0) {
+            if (a0 >= std::min(0.2, b0) || std::pow(x0, a0) <= 0.9) {
+                method = Method::bp;
+            } else if (x0 >= 0.3) {
+                method = Method::bq;
+            } else {
+                method = Method::gr;
+            }
+        } else if (b0 <= 1.0) {
+            method = Method::bp;
+        } else if (x0 >= 0.3) {
+            method = Method::bq;
+        } else if (x0 < 0.1 && std::pow(x0 * b0, a0) <= 0.7) {
+            method = Method::bp;
+        } else {
+            method = b0 <= 15.0 ? Method::gr : Method::gr_without_bup;
+        }
+    } else {
+        lambda = av > bv ? (av + bv) * yv - bv : av - (av + bv) * xv;
+        if (lambda < 0.0) {
+            swap();
+            lambda = std::fabs(lambda);
+        }
+        if (b0 < 40.0 && b0 * x0 <= 0.7) {
+            method = Method::bp;
+        } else if (b0 < 40.0) {
+            method = Method::up;
+        } else if (a0 > b0) {
+            method = (b0 <= 100.0 || lambda > 0.03 * b0) ? Method::cf : Method::ba;
+        } else {
+            method = (a0 <= 100.0 || lambda > 0.03 * a0) ? Method::cf : Method::ba;
+        }
+    }
+
+    double lower = 0.0;  // the directly computed member of the pair
+    bool lower_is_w = true;
+    double tolerance = 15.0 * eps;
+    switch (method) {
+        case Method::fp:
+            lower = fpser_(&a0, &b0, &x0, &eps);
+            break;
+        case Method::ap:
+            lower = apser_(&a0, &b0, &x0, &eps);
+            lower_is_w = false;
+            break;
+        case Method::bp:
+            lower = bpser_(&a0, &b0, &x0, &eps);
+            break;
+        case Method::bq:
+            lower = bpser_(&b0, &a0, &y0, &eps);
+            lower_is_w = false;
+            break;
+        case Method::cf:
+            lower = bfrac_(&a0, &b0, &x0, &y0, &lambda, &tolerance);
+            break;
+        case Method::ba: {
+            double loose = 100.0 * eps;
+            lower = basym_(&a0, &b0, &lambda, &loose);
+            break;
+        }
+        case Method::gr:
+        case Method::gr_without_bup: {
+            lower = 0.0;
+            if (method == Method::gr) {
+                int n = 20;
+                lower = bup_(&b0, &a0, &y0, &x0, &n, &eps);
+                b0 += n;
+            }
+            int ierr1;
+            bgrat_(&b0, &a0, &y0, &x0, &lower, &tolerance, &ierr1);
+            lower_is_w = false;
+            break;
+        }
+        case Method::up: {
+            int n = static_cast<int>(b0);
+            b0 -= n;
+            if (b0 == 0.0) {
+                n -= 1;
+                b0 = 1.0;
+            }
+            lower = bup_(&b0, &a0, &y0, &x0, &n, &eps);
+            if (x0 <= 0.7) {
+                lower += bpser_(&a0, &b0, &x0, &eps);
+            } else {
+                if (a0 <= 15.0) {
+                    int twenty = 20;
+                    lower += bup_(&a0, &b0, &x0, &y0, &twenty, &eps);
+                    a0 += 20.0;
+                }
+                int ierr1;
+                bgrat_(&a0, &b0, &x0, &y0, &lower, &tolerance, &ierr1);
+            }
+            break;
+        }
+    }
+    double first = lower_is_w ? lower : 0.5 + (0.5 - lower);
+    double second = lower_is_w ? 0.5 + (0.5 - lower) : lower;
+    if (swapped) std::swap(first, second);
+    *w = first;
+    *w1 = second;
+    return 0;
+}
+
+}  // extern "C"

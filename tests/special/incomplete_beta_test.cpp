@@ -1,0 +1,176 @@
+// The incomplete beta ratio against high-precision truth
+// (tests/data/incomplete_beta_reference.txt, from tools/make_incomplete_beta_reference.py),
+// method by method, with its error codes, trivial cases, symmetry, closed forms, and NaN and
+// infinite arguments.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "deadline.h"
+#include "kelvo/kelvo.h"
+#include "reference_table.h"
+
+namespace {
+
+using kelvo_test::expect_within;
+using kelvo_test::worst_by_region;
+using Args = std::vector<double>;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+const std::vector<kelvo_test::ReferenceRow> &table() {
+    static const auto rows = kelvo_test::load_table("incomplete_beta_reference.txt");
+    return rows;
+}
+
+struct Result {
+    double w;
+    double w1;
+    int ierr;
+};
+
+Result ratio(double a, double b, double x, double y) {
+    Result r{-1.0, -1.0, -1};
+    bratio_(&a, &b, &x, &y, &r.w, &r.w1, &r.ierr);
+    return r;
+}
+
+Result ratio(double a, double b, double x) { return ratio(a, b, x, 1.0 - x); }
+
+Args evaluate(const Args &a) {
+    const Result r = ratio(a[0], a[1], a[2], a[3]);
+    EXPECT_EQ(r.ierr, 0);
+    return {r.w, r.w1};
+}
+
+// Both tails where the reference value is above 1e-300; below 1e-30 reported apart.
+const kelvo_test::Options tails{{}, 1e-300, 1e-30};
+
+// Target 1e-14 for I_x and its complement in every method. Above it, as measured, and for
+// reasons of the published forms: the far tails below 1e-30, where the prefactor is exp of an
+// exponent of some hundreds; CF and BA for large a and b, whose prefactor exponent is built
+// from lambda = a - (a + b) x (its rounding moves the result by lambda/(a b/(a + b)) times
+// the rounding of (a + b) x); BA is also run at the published tolerance 100 eps.
+TEST(IncompleteBetaReference, EveryMethodWithinItsBound) {
+    const std::map<std::string, double> bounds{
+        {"BA", 6e-13},      {"CF", 1e-13},       {"CF/deep", 1e-12}, {"UP", 5e-14},     {"UP/deep", 1e-13},
+        {"BP/deep", 1e-13}, {"BQ/deep", 1e-13}, {"FP/deep", 5e-14}};
+    for (size_t k : {0, 1}) {
+        expect_within(worst_by_region(table(), "bratio", evaluate, k, tails), k == 0 ? "bratio w" : "bratio w1",
+                      1e-14, bounds);
+    }
+}
+
+TEST(IncompleteBetaReference, AsymptoticMethodIsCoveredWithUnequalShapes) {
+    // The h and r1 of basym_ matter only for a != b; the table must exercise that.
+    int unequal = 0;
+    for (const auto &row : table())
+        if (row.region == "BA" && std::fabs(row.args[0] - row.args[1]) > 0.05 * row.args[0]) ++unequal;
+    EXPECT_GE(unequal, 20);
+    const Result r = ratio(400.0, 600.0, 0.4);
+    EXPECT_NEAR(r.w, 0.50171703299374606932, 1e-14);  // from tools/beta_truth.py at 50 digits
+}
+
+TEST(IncompleteBeta, ErrorCodesLeaveZeroPair) {
+    const struct {
+        double a, b, x, y;
+        int ierr;
+    } cases[] = {
+        {-1.0, 2.0, 0.3, 0.7, 1}, {2.0, -1.0, 0.3, 0.7, 1}, {nan, 2.0, 0.3, 0.7, 1}, {0.0, 0.0, 0.3, 0.7, 2},
+        {2.0, 3.0, -0.1, 0.7, 3}, {2.0, 3.0, 1.1, 0.7, 3}, {2.0, 3.0, nan, 0.7, 3}, {2.0, 3.0, 0.3, -0.1, 4},
+        {2.0, 3.0, 0.3, 1.5, 4},  {2.0, 3.0, 0.3, nan, 4},  {2.0, 3.0, 0.3, 0.6, 5}, {0.0, 3.0, 0.0, 1.0, 6},
+        {2.0, 0.0, 1.0, 0.0, 7},
+    };
+    for (auto c : cases) {
+        const Result r = ratio(c.a, c.b, c.x, c.y);
+        EXPECT_EQ(r.ierr, c.ierr) << c.a << " " << c.b << " " << c.x << " " << c.y;
+        EXPECT_EQ(r.w, 0.0);
+        EXPECT_EQ(r.w1, 0.0);
+    }
+}
+
+TEST(IncompleteBeta, TrivialCases) {
+    const struct {
+        double a, b, x, w;
+    } cases[] = {{0.0, 2.0, 0.3, 1.0}, {2.0, 0.0, 0.3, 0.0}, {2.0, 3.0, 0.0, 0.0},
+                 {2.0, 3.0, 1.0, 1.0}, {1e-20, 1e-20, 0.3, 0.5}, {inf, 2.0, 0.3, 0.0}, {2.0, inf, 0.3, 1.0}};
+    for (auto c : cases) {
+        const Result r = ratio(c.a, c.b, c.x);
+        EXPECT_EQ(r.ierr, 0);
+        EXPECT_EQ(r.w, c.w) << c.a << " " << c.b << " " << c.x;
+        EXPECT_EQ(r.w1, 1.0 - c.w) << c.a << " " << c.b << " " << c.x;
+    }
+    const Result both = ratio(inf, inf, 0.3);
+    EXPECT_TRUE(std::isnan(both.w) && std::isnan(both.w1));
+}
+
+TEST(IncompleteBeta, SymmetryOverTheTable) {
+    for (const auto &row : table()) {
+        const Result r = ratio(row.args[0], row.args[1], row.args[2], row.args[3]);
+        const Result s = ratio(row.args[1], row.args[0], row.args[3], row.args[2]);
+        EXPECT_NEAR(s.w1, r.w, 1e-15 * std::fabs(r.w) + 1e-300) << row.text;
+        EXPECT_NEAR(s.w, r.w1, 1e-15 * std::fabs(r.w1) + 1e-300) << row.text;
+    }
+}
+
+TEST(IncompleteBeta, ClosedForms) {
+    for (double x : {1e-10, 0.01, 0.3, 0.5, 0.77, 0.999}) {
+        EXPECT_NEAR(ratio(1.0, 1.0, x).w, x, 1e-15 * x) << x;
+        for (double s : {0.3, 2.5, 17.0, 300.0}) {
+            const double xa = std::pow(x, s);
+            EXPECT_NEAR(ratio(s, 1.0, x).w, xa, 1e-13 * xa + 1e-300) << s << " " << x;
+            const double yb = std::pow(1.0 - x, s);
+            EXPECT_NEAR(ratio(1.0, s, x).w1, yb, 1e-13 * yb + 1e-300) << s << " " << x;
+        }
+    }
+}
+
+TEST(IncompleteBeta, CapsAndNonFiniteArgumentsReturn) {
+    kelvo_test::returns_within(std::chrono::seconds(30), "incomplete beta with NaN and infinities", [] {
+        // Tolerances that are never met: the continued fraction and the series stop at their caps.
+        double a = 50, b = 60, x = 0.4, y = 0.6, lambda = (a + b) * y - b, negative = -1.0, zero = 0.0;
+        EXPECT_TRUE(std::isnan(bfrac_(&a, &b, &x, &y, &lambda, &negative)));
+        double sa = 0.5, sb = 0.5, sx = 1.0;
+        EXPECT_TRUE(std::isnan(bpser_(&sa, &sb, &sx, &zero)));
+        // bup_ needs a positive count.
+        for (int n : {0, -5, std::numeric_limits<int>::min()}) {
+            double eps = 1e-15;
+            EXPECT_TRUE(std::isnan(bup_(&a, &b, &x, &y, &n, &eps))) << n;
+        }
+
+        const double values[] = {nan, inf, -inf, 0.0, 1e-20, 0.5, 1.0, 20.0, 500.0, 1e6, 1e300};
+        for (double av : values) {
+            for (double bv : values) {
+                for (double xv : {nan, 0.0, 0.3, 0.5, 0.9, 1.0, inf}) {
+                    const Result r = ratio(av, bv, xv);
+                    if (r.ierr == 0 && !(std::isinf(av) && std::isinf(bv))) {
+                        EXPECT_TRUE(r.w >= 0.0 && r.w <= 1.0 && r.w1 >= 0.0 && r.w1 <= 1.0)
+                            << av << " " << bv << " " << xv << ": " << r.w << " " << r.w1;
+                    }
+                    double yv = 1.0 - xv, eps = 1e-15, lam = 1.0, w = 0.25;
+                    int n = 20, ierr = 0;
+                    const bool any = std::isnan(av) || std::isnan(bv) || std::isnan(xv);
+                    const double series[] = {bpser_(&av, &bv, &xv, &eps), apser_(&av, &bv, &xv, &eps),
+                                             fpser_(&av, &bv, &xv, &eps), bup_(&av, &bv, &xv, &yv, &n, &eps),
+                                             bfrac_(&av, &bv, &xv, &yv, &lam, &eps)};
+                    if (any) {
+                        for (double s : series) EXPECT_TRUE(std::isnan(s)) << av << " " << bv << " " << xv;
+                    }
+                    const double asymptotic = basym_(&av, &bv, &lam, &eps);
+                    if (std::isnan(av) || std::isnan(bv)) {
+                        EXPECT_TRUE(std::isnan(asymptotic));
+                    }
+                    bgrat_(&av, &bv, &xv, &yv, &w, &eps, &ierr);
+                    if (any) {
+                        EXPECT_EQ(ierr, 1);
+                        EXPECT_EQ(w, 0.25);
+                    }
+                }
+            }
+        }
+    });
+}
+
+}  // namespace

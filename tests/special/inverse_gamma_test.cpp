@@ -1,0 +1,125 @@
+// The inverse incomplete gamma ratio against high-precision solutions
+// (tests/data/inverse_gamma_reference.txt, from tools/make_inverse_gamma_reference.py), its
+// statuses and the returns without iteration.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+#include "deadline.h"
+#include "kelvo/kelvo.h"
+#include "reference_table.h"
+
+namespace {
+
+using kelvo_test::expect_within;
+using kelvo_test::worst_by_region;
+using Args = std::vector<double>;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+struct Solution {
+    double x;
+    int ierr;
+};
+
+Solution inverse(double a, double p, double q, double x0 = -1.0) {
+    Solution s{-1.0, 12345};
+    gaminv_(&a, &s.x, &x0, &p, &q, &s.ierr);
+    return s;
+}
+
+const std::vector<kelvo_test::ReferenceRow> &table() {
+    static const auto rows = kelvo_test::load_table("inverse_gamma_reference.txt");
+    return rows;
+}
+
+// The iteration stops once a step changes x by at most 1e-10 relative (eps0 of the published
+// algorithm); Schroeder's third-order steps usually land far closer than that.
+TEST(InverseGammaReference, SolutionsWithinTheStoppingTolerance) {
+    expect_within(worst_by_region(table(), "gaminv",
+                                  [](const Args &a) {
+                                      const Solution s = inverse(a[0], a[1], a[2]);
+                                      EXPECT_GE(s.ierr, 0) << a[0] << " " << a[1];
+                                      return Args{s.x};
+                                  }),
+                  "gaminv", 1e-10);
+}
+
+TEST(InverseGamma, Statuses) {
+    EXPECT_EQ(inverse(0.0, 0.3, 0.7).ierr, -2);
+    EXPECT_EQ(inverse(-1.0, 0.3, 0.7).ierr, -2);
+    EXPECT_EQ(inverse(0.0, 0.3, 0.7).x, 0.0);
+    EXPECT_EQ(inverse(2.0, 0.3, 0.6).ierr, -4);
+    EXPECT_EQ(inverse(2.0, 0.3, 0.6).x, 0.0);
+    // The first approximation exp(ln(p Gamma(1 + a))/a) underflows: no solution.
+    EXPECT_EQ(inverse(1e-10, 0.5, 0.5).ierr, -3);
+    // p below 1e10 times the smallest double: no iteration possible from the supplied x0.
+    const Solution tiny = inverse(2.0, 1e-300, 1.0, 1.0);
+    EXPECT_EQ(tiny.ierr, -8);
+    EXPECT_EQ(tiny.x, 1.0);
+    // a beyond amax = 4e-11/eps^2 with x0 at a: the iterate cannot be told from a.
+    const Solution huge = inverse(1e21, 0.5, 0.5, 1e21);
+    EXPECT_EQ(huge.ierr, -8);
+    EXPECT_EQ(huge.x, 1e21);
+}
+
+TEST(InverseGamma, ReturnsWithoutIteration) {
+    Solution s = inverse(2.0, 0.0, 1.0);
+    EXPECT_EQ(s.ierr, 0);
+    EXPECT_EQ(s.x, 0.0);
+    s = inverse(2.0, 1.0, 0.0);
+    EXPECT_EQ(s.ierr, 0);
+    EXPECT_EQ(s.x, DBL_MAX);
+    s = inverse(1.0, 0.3, 0.7);
+    EXPECT_EQ(s.ierr, 0);
+    EXPECT_NEAR(s.x, -std::log(0.7), 1e-16);
+    s = inverse(1.0, 0.05, 0.95);
+    EXPECT_EQ(s.ierr, 0);
+    EXPECT_NEAR(s.x / -std::log1p(-0.05), 1.0, 1e-15);
+    // a = 0.1 with q so small that b = q Gamma(1.1)/0.1 is below 1e-28: the series answer.
+    s = inverse(0.1, 1.0, 1e-30);
+    EXPECT_EQ(s.ierr, 0);
+    double a = 0.1, p = 0.0, q = 0.0;
+    int zero = 0;
+    gratio_(&a, &s.x, &p, &q, &zero);
+    EXPECT_NEAR(q / 1e-30, 1.0, 1e-6);
+    // Large a with p near 0.5: the first approximation is within 1e-6 of a and is accepted.
+    s = inverse(1e6, 0.5, 0.5);
+    EXPECT_EQ(s.ierr, 0);
+    EXPECT_NEAR(s.x / 1e6, 1.0, 1e-6);
+}
+
+TEST(InverseGamma, IterationCountsAndSuppliedStart) {
+    const Solution s = inverse(2.5, 0.3, 0.7);
+    EXPECT_GT(s.ierr, 0);
+    EXPECT_LT(s.ierr, 6);
+    // A supplied start skips the first approximation and goes straight to the iteration.
+    const Solution started = inverse(2.5, 0.3, 0.7, s.x);
+    EXPECT_GT(started.ierr, 0);
+    EXPECT_NEAR(started.x / s.x, 1.0, 1e-10);
+}
+
+TEST(InverseGamma, NonFiniteArgumentsReturn) {
+    kelvo_test::returns_within(std::chrono::seconds(20), "gaminv_ with NaN and infinities", [] {
+        const double values[] = {nan, inf, -inf, 0.0, 1e-300, 0.3, 0.5, 1.0};
+        for (double a : {nan, inf, -inf, 0.0, 1e-5, 0.5, 1.0, 3.0, 1e4, 1e300}) {
+            for (double p : values) {
+                for (double x0 : {-1.0, nan, inf, 2.0}) {
+                    const Solution s = inverse(a, p, 1.0 - p, x0);
+                    if (std::isnan(a)) {
+                        EXPECT_EQ(s.ierr, -2);
+                    } else if (std::isnan(p) && a > 0) {
+                        EXPECT_EQ(s.ierr, -4);
+                    }
+                    EXPECT_GE(s.ierr, -8);
+                    EXPECT_LE(s.ierr, 20);
+                }
+            }
+        }
+    });
+}
+
+}  // namespace
