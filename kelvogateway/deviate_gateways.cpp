@@ -3,8 +3,9 @@
 //
 // Each fetches m, n and its single-valued parameters (checking each one's size as it comes),
 // creates the output, then tests the parameter values and fills the output in column order
-// with one deviate per element, drawn from the current generator. The library's fills give
-// the results of one routine call per element without a call across the libraries each.
+// with one deviate per element, drawn from the current generator. The library's fill routines
+// give exactly the deviates of one routine call per element, without a call from this library
+// into libkelvo_c for each.
 #include <libintl.h>
 
 #include <cstdint>

@@ -3,8 +3,9 @@
 
 Writes tests/data/cdf_kernel_reference.txt, lines "function region argument... = P Q", the
 arguments as exact doubles (as the kernels receive them) and the tails to 25 significant
-digits. The smaller tail of each incomplete ratio comes from its own series of positive
-terms or continued fraction and the larger as its complement (at least about 1/2, so nothing
+digits. One tail of each incomplete ratio comes from its own series of positive terms or
+continued fraction and the other as its complement, computed with as many extra digits as a
+tiny complement needs (for the gamma ratio the direct one is the smaller tail, so nothing
 cancels); each value is computed at 45 and again at 65 digits and must agree to 30, so a failing mpmath method cannot slip a
 wrong digit into the table. The random points use a fixed seed.
 
@@ -31,8 +32,8 @@ def loguniform(lo, hi, n):
 
 
 def beta_series(a, b, x):
-    """I_x(a, b) by x^a y^b / (a B(a, b)) 2F1(a + b, 1; a + 1; x), a series of positive
-    terms, used where x is at most the mean a/(a + b) and so the ratio is the smaller tail."""
+    """I_x(a, b) by x^a y^b / (a B(a, b)) 2F1(a + b, 1; a + 1; x), a series of positive terms;
+    used for x <= 1/2, where its terms end by shrinking at least geometrically."""
     y = 1 - x
     prefactor = mp.exp(a * mp.log(x) + b * mp.log(y) - mp.log(a) - mp.log(mp.beta(a, b)))
     term = total = mp.mpf(1)
@@ -45,16 +46,25 @@ def beta_series(a, b, x):
 
 
 def beta_tails(a, b, x, y):
-    """I_x(a, b) and I_y(b, a), x + y = 1 (both exact doubles): the smaller tail by its series,
-    the other as its complement (which is at least about 1/2 and so loses nothing)."""
+    """I_x(a, b) and I_y(b, a), x + y = 1: the series on whichever of x and y is at most 1/2,
+    the other tail as its complement, with as many extra digits as the complement needs to
+    keep the working precision when it is tiny."""
     a, b, x, y = mp.mpf(a), mp.mpf(b), mp.mpf(x), mp.mpf(y)
     if x == 0 or y == 0:
         return (mp.mpf(0), mp.mpf(1)) if x == 0 else (mp.mpf(1), mp.mpf(0))
-    if x <= a / (a + b):
-        lower = beta_series(a, b, x)
-        return lower, 1 - lower
-    upper = beta_series(b, a, y)
-    return 1 - upper, upper
+    args = (a, b, x) if x <= 0.5 else (b, a, y)
+    extra = 0
+    while True:
+        with mp.extradps(extra):
+            direct = beta_series(*args)
+            other = 1 - direct
+            if other > mp.mpf(10) ** -10 or (other > 0 and -mp.log10(other) < extra - 10):
+                direct, other = +direct, +other
+                break
+        if extra > 700:
+            raise ArithmeticError("complement below the reach of the series")
+        extra = max(40, 2 * extra)
+    return (direct, other) if x <= 0.5 else (other, direct)
 
 
 def gamma_tails(a, x):
@@ -142,7 +152,7 @@ def tdist(t, df):
 
 def poisson_range(lam):
     lam = float(lam)
-    width = 40 * math.sqrt(lam) + 80
+    width = 20 * math.sqrt(lam) + 60
     return max(0, int(lam - width)), int(lam + width)
 
 
@@ -224,13 +234,16 @@ def cases():
             if 0 < x < 1:
                 add("cumbet", "large" if a + b > 1e3 else "ordinary", x, a, b)
     for n, pr in [(10, 0.3), (50, 0.02), (200, 0.5), (1e5, 0.3)]:
-        for s in [0, 1, 3, round(n * pr), round(n * pr + 3 * math.sqrt(n * pr * (1 - pr))), n - 1, 2.5]:
-            if 0 <= s < n:
+        sd = math.sqrt(n * pr * (1 - pr))
+        for s in [0, 1, 3, 2.5, n - 1] + [round(n * pr + k * sd) for k in (-10, -3, 0, 3, 10)]:
+            if 0 <= s < n and (n < 1e3 or abs(s - n * pr) < 11 * sd):
                 add("cumbin", "large" if n > 1e3 else "ordinary", s, n, pr)
     for n, pr in [(1, 0.5), (3.5, 0.2), (20, 0.7), (1e4, 0.5)]:
         mean = n * (1 - pr) / pr
-        for s in [0, 1, 2.5, round(mean), round(mean * 3 + 10)]:
-            add("cumnbn", "large" if n > 1e3 else "ordinary", s, n, pr)
+        sd = math.sqrt(n * (1 - pr)) / pr
+        for s in [0, 1, 2.5] + [round(mean + k * sd) for k in (-10, -3, 0, 3, 10)]:
+            if s >= 0 and (n < 1e3 or abs(s - mean) < 11 * sd):
+                add("cumnbn", "large" if n > 1e3 else "ordinary", s, n, pr)
     for dfn, dfd in [(1, 1), (3, 7.5), (10, 40), (0.5, 2), (120, 300), (1e5, 1e5)]:
         for f in [1e-6, 0.05, 0.5, 1.0, 2.0, 10.0, 1e4]:
             add("cumf", "large" if dfn * dfd > 1e8 else "ordinary", f, dfn, dfd)
@@ -259,7 +272,10 @@ def compute(case):
     values = []
     for dps in (45, 65):
         mp.mp.dps = dps
-        values.append(FUNCTIONS[name](*args))
+        try:
+            values.append(FUNCTIONS[name](*args))
+        except ArithmeticError:
+            return None
     for low, high in zip(*values):
         if high != 0 and abs(low - high) > mp.mpf(10) ** -30 * abs(high):
             return None

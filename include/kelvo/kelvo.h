@@ -195,8 +195,8 @@ double dt1_(double *p, double *q, double *df); /* starting value for the t quant
 /* ---- Deviates ---------------------------------------------------------------------------
  * Drawn through ranf_ from the current generator; arguments by address, only read. Set-ups
  * are kept between calls while the parameters repeat; the results never depend on them.
- * Outside its domain a continuous routine returns NaN and an integer routine -1, without
- * drawing. */
+ * Outside their domains sgamma_, genbet_ and igngeom return NaN and the integer routines -1,
+ * without drawing; the routines built on sgamma_ then give NaN too. */
 double snorm_(void);                     /* standard normal */
 double sexpo_(void);                     /* standard exponential (mean 1) */
 double sgamma_(double *a);               /* gamma of shape *a > 0, scale 1 */
@@ -220,8 +220,9 @@ double gennf_(double *dfn, double *dfd, double *xnonc);
 int ignbin_(int *n, double *pp);
 /* Poisson of mean *mu >= 0; 2147483647 for a mean above 2e9, whose deviates may not fit. */
 int ignpoi_(double *mu);
-/* Failures before the *n-th success, *n >= 0, success probability 0 <= *p <= 1;
- * 2147483647 where the Poisson mean of the mixture exceeds 2e9 (always for *p = 0). */
+/* Failures before the *n-th success, *n >= 0 (0 without drawing for *n = 0), success
+ * probability 0 <= *p <= 1; 2147483647 where the Poisson mean of the mixture exceeds 2e9
+ * (always for *p = 0). */
 int ignnbn_(int *n, double *p);
 /* Trials up to the first success, 0 < p <= 1 (1 without drawing for p = 1). */
 double igngeom(double p);

@@ -11,9 +11,9 @@
 //
 // The index m is held as an integer-valued double, so that no noncentrality overflows it.
 // The chi-square passes stop after 1001 terms each. The F passes have no term limit in the
-// algorithm; each here also stops after a million terms, far beyond the some ten thousand
-// the stopping test needs at any noncentrality, and a binding limit (a NaN argument, say)
-// gives NaN for both tails.
+// algorithm; each here also stops once the sum is NaN (no later term can change it) or after
+// a million terms, far beyond the some ten thousand the stopping test needs at any
+// noncentrality, and gives NaN for both tails.
 #include <cmath>
 #include <limits>
 
@@ -138,7 +138,7 @@ int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, dou
                            c_lo * log_bx + e * log_by);
     long n = 0;
     while (!(sum < kSmallestSum || w * b_lo < kFTermFraction * sum) && i > 0.0) {
-        if (++n > kFMaxTerms) {
+        if (++n > kFMaxTerms || std::isnan(sum)) {
             *cum = *ccum = std::numeric_limits<double>::quiet_NaN();
             return 0;
         }
@@ -161,7 +161,7 @@ int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, dou
                         (c_hi - 1.0) * log_bx + e * log_by);
     n = 0;
     do {
-        if (++n > kFMaxTerms) {
+        if (++n > kFMaxTerms || std::isnan(sum)) {
             *cum = *ccum = std::numeric_limits<double>::quiet_NaN();
             return 0;
         }

@@ -6,7 +6,7 @@
 // genchi_, genf_, gennch_, gennf_: compositions of the gamma and normal deviates. The F forms
 //   guard their ratio against overflow and then print a notice and return 1.0e37.
 //
-// Constants written with an f suffix are the published decimals in single precision.
+// Constants written with an f suffix are the published decimals rounded to single precision.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -10,8 +10,9 @@
 //   gamma, beta, Poisson and binomial distributions", Computing 12 (1974), algorithm GS for
 //   a < 1.
 //
-// Constants written with an f suffix are the published decimals in single precision, widened
-// to double, as the algorithms were published and are computed here.
+// Constants written with an f suffix are the published decimals rounded to single precision:
+// the algorithms were published for single precision and are computed here in double with
+// those constants.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -146,8 +147,8 @@ struct {
     double q0 = 0.0, b = 0.0, si = 0.0, c = 0.0;
 } second;
 
-// Q(t, v): the logarithm of the ratio of the gamma density to the normal density at
-// x = s + t/2, by its series in v = t / (2s) near 0.
+// Q(t, v): the logarithm of the ratio of the gamma density at x = (s + t/2)^2 to the normal
+// density at t, by its series in v = t / (2s) near 0.
 inline double log_ratio(double t, double v) {
     if (std::fabs(v) <= 0.25) {
         double p = ((((((a7 * v + a6) * v + a5) * v + a4) * v + a3) * v + a2) * v + a1);

@@ -82,7 +82,8 @@ TEST(MachineConstants, ExpargIsTheSafeExponentRangeWithItsMargin) {
 // published forms: erfc and its scaled form carry exp(-+x^2) of a rounded x^2, whose relative
 // error grows as x^2 times the precision; psi near one of its zeros (the positive zero x0 is
 // itself a rounded constant, 9e-17 from the true one; the negative ones are reached through
-// the cotangent of the reflection) has a small absolute error but a large relative one.
+// the cotangent of the reflection) has a small absolute error but a large relative one: the
+// region "zero" about x0 is measured by absolute error.
 TEST(ElementaryReference, EveryFunctionWithinItsBound) {
     const auto &rows = table();
     auto unary = [](double (*f)(double *)) {
@@ -96,8 +97,8 @@ TEST(ElementaryReference, EveryFunctionWithinItsBound) {
     expect_within(worst_by_region(rows, "rlog", unary(rlog_)), "rlog", 1e-15, {{"upper", 2e-15}});
     expect_within(worst_by_region(rows, "rlog1", unary(rlog1_)), "rlog1", 1e-15, {{"log", 2e-15}, {"lower", 2e-15}});
     expect_within(worst_by_region(rows, "erf", unary(erf_)), "erf", 1e-15);
-    expect_within(worst_by_region(rows, "psi1", unary(psi1_)), "psi1", 1e-15,
-                  {{"small", 5e-15}, {"zero", 1e-8}, {"reflection", 5e-14}});
+    expect_within(worst_by_region(rows, "psi1", unary(psi1_), 0, {{"zero"}}), "psi1", 1e-15,
+                  {{"small", 5e-15}, {"zero", 2e-16}, {"reflection", 5e-14}});
     expect_within(worst_by_region(rows, "erfc1",
                                   [](const Args &a) {
                                       int ind = static_cast<int>(a[0]);

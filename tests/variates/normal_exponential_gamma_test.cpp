@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "deadline.h"
 #include "deviate_reference.h"
 #include "kelvo/kelvo.h"
 #include "uniform_feed.h"
@@ -176,6 +175,30 @@ TEST(Sgamma, ShapesOutsideTheDomainGiveNaNWithoutDrawing) {
     EXPECT_EQ(sgamma(kInf), kInf);
     for (double a : {5e-324, 1e-300, 1e-10}) EXPECT_GE(sgamma(a), 0.0) << a;
     for (double a : {1e10, 1e300}) EXPECT_TRUE(std::isfinite(sgamma(a))) << a;
+}
+
+TEST(Wrappers, TheDeviatesDrawTheUniformsOfRanf) {
+    // genunf_(0, 1) is one uniform as the deviates draw it: for every generator the same
+    // values as ranf_ from the same state.
+    const std::vector<std::function<void()>> seed = {
+        [] { ASSERT_EQ(set_state_mt_simple(12345), 1); },
+        [] { ASSERT_EQ(set_state_kiss(1, 2, 3, 4), 1); },
+        [] { ASSERT_EQ(set_initial_seed_clcg4(11, 22, 33, 44), 1); },
+        [] { ASSERT_EQ(set_state_clcg2(1234, 5678), 1); },
+        [] { ASSERT_EQ(set_state_urand(777), 1); },
+        [] { ASSERT_EQ(set_state_fsultra_simple(99, 101), 1); },
+    };
+    double low = 0, high = 1;
+    for (int g = 0; g < 6; ++g) {
+        set_current_generator(g);
+        seed[g]();
+        std::vector<double> ours(1000), reference(1000);
+        for (double &u : ours) u = genunf_(&low, &high);
+        seed[g]();
+        for (double &u : reference) u = ranf_();
+        EXPECT_EQ(ours, reference) << "generator " << g;
+    }
+    set_current_generator(0);
 }
 
 TEST(Wrappers, UniformNormalGammaExponential) {
