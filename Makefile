@@ -31,6 +31,7 @@ bench:
 	$(BUILD)/bench/bench_uniform
 	$(BUILD)/bench/bench_multivariate
 	$(BUILD)/bench/bench_deviates
+	$(BUILD)/bench/bench_cdf
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "kelvo/kelvo.h"
+#include "best_of_rounds.h"
 #include "tessel/host_runtime.h"
 
 namespace {
@@ -68,23 +69,6 @@ void host_call(benchmark::State &state, const tessel::ToolboxFunction *f, std::v
     }
 }
 
-// Keeps the best time per value of each benchmark name (without its round) over all rounds.
-class BestOfRounds : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> best_ns_per_value;
-
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred || run.iterations == 0) continue;
-            std::string name = run.benchmark_name();
-            name = name.substr(0, name.rfind("/round:"));
-            double ns = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations) / kCount;
-            auto [it, fresh] = best_ns_per_value.emplace(name, ns);
-            if (!fresh && ns < it->second) it->second = ns;
-        }
-    }
-};
 
 // Peer engines, one per library, all MT19937.
 boost::random::mt19937 boost_engine(5489u);
@@ -187,7 +171,7 @@ int main(int argc, char **argv) {
         }
     }
     benchmark::Initialize(&argc, argv);
-    BestOfRounds reporter;
+    BestOfRounds reporter(kCount);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto &best = reporter.best_ns_per_value;
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "best_of_rounds.h"
 #include "tessel/host_runtime.h"
 
 namespace {
@@ -39,7 +40,7 @@ std::vector<double> covariance(int p) {
     return c;
 }
 
-// Each benchmark reports time per draw through the "draws" counter.
+// Each benchmark gives its draws per iteration in the "values" counter.
 void ours(benchmark::State &state, const char *name, std::vector<Value> args, double draws) {
     const tessel::ToolboxFunction *f = tessel::find_toolbox_function(name);
     for (auto _ : state) {
@@ -47,7 +48,7 @@ void ours(benchmark::State &state, const char *name, std::vector<Value> args, do
         if (!r.ok) state.SkipWithError(r.error.c_str());
         benchmark::DoNotOptimize(r.outputs.front()->real.data());
     }
-    state.counters["draws"] = draws;
+    state.counters["values"] = draws;
 }
 
 void gsl_mvn(benchmark::State &state, int p, int draws) {
@@ -68,7 +69,7 @@ void gsl_mvn(benchmark::State &state, int p, int draws) {
     gsl_vector_free(mu);
     gsl_matrix_free(L);
     gsl_rng_free(rng);
-    state.counters["draws"] = draws;
+    state.counters["values"] = draws;
 }
 
 void gsl_multinomial(benchmark::State &state, int categories, int trials, int draws) {
@@ -82,7 +83,7 @@ void gsl_multinomial(benchmark::State &state, int categories, int trials, int dr
         benchmark::ClobberMemory();
     }
     gsl_rng_free(rng);
-    state.counters["draws"] = draws;
+    state.counters["values"] = draws;
 }
 
 void boost_markov(benchmark::State &state, int states, int steps) {
@@ -99,26 +100,9 @@ void boost_markov(benchmark::State &state, int states, int steps) {
         for (int j = 0; j < steps; ++j) path[static_cast<size_t>(j)] = x = rows[static_cast<size_t>(x)](engine);
         benchmark::DoNotOptimize(path.data());
     }
-    state.counters["draws"] = steps;
+    state.counters["values"] = steps;
 }
 
-// Keeps the best ns per draw of each contender over all rounds.
-class BestOfRounds : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> best;
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred || run.iterations == 0) continue;
-            std::string name = run.benchmark_name();
-            name = name.substr(0, name.find('/'));
-            double draws = run.counters.at("draws");
-            double ns = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations) / draws;
-            auto [it, fresh] = best.emplace(name, ns);
-            if (!fresh && ns < it->second) it->second = ns;
-        }
-    }
-};
 
 }  // namespace
 
@@ -174,8 +158,8 @@ int main(int argc, char **argv) {
 
     std::printf("\nbest of %d rounds, ns per draw (target: ours at most 1.0 times the peer)\n", kRounds);
     for (const auto &[mine, peer] : pairs) {
-        if (!reporter.best.count(mine) || !reporter.best.count(peer)) continue;
-        double a = reporter.best[mine], b = reporter.best[peer];
+        if (!reporter.best_ns_per_value.count(mine) || !reporter.best_ns_per_value.count(peer)) continue;
+        double a = reporter.best_ns_per_value[mine], b = reporter.best_ns_per_value[peer];
         std::printf("  %-24s %9.1f   %-26s %9.1f   ratio %.2f\n", mine.c_str(), a, peer.c_str(), b, a / b);
     }
     return 0;

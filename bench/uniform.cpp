@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "best_of_rounds.h"
 #include "tessel/host_runtime.h"
 
 namespace {
@@ -70,23 +71,6 @@ void std_peer(benchmark::State &state) {
     }
 }
 
-// Keeps the best time per value of each contender over all rounds.
-class BestOfRounds : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> best_ns_per_value;
-
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred || run.iterations == 0) continue;
-            std::string name = run.benchmark_name();
-            name = name.substr(0, name.find('/'));
-            double ns = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations) / kCount;
-            auto [it, fresh] = best_ns_per_value.emplace(name, ns);
-            if (!fresh && ns < it->second) it->second = ns;
-        }
-    }
-};
 
 }  // namespace
 
@@ -109,7 +93,7 @@ int main(int argc, char **argv) {
         benchmark::RegisterBenchmark((kStd + suffix).c_str(), std_peer)->Iterations(3)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
-    BestOfRounds reporter;
+    BestOfRounds reporter(kCount);
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     auto &best = reporter.best_ns_per_value;

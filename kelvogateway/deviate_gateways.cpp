@@ -19,9 +19,6 @@ namespace {
 
 using namespace kelvo::gateway;
 
-constexpr const char *kFirstNotScalar = "%s: Wrong type for first input argument: Scalar expected.\n";
-constexpr const char *kSecondNotScalar = "%s: Wrong type for second input argument: Scalar expected.\n";
-constexpr const char *kParameterNotScalar = "%s: Wrong type for input argument: Scalar expected.\n";
 constexpr const char *kNamedNotScalar = "%s: Wrong size for input argument: Scalar expected for %s.\n";
 
 // The smallest beta shape the beta gateway accepts.

@@ -11,6 +11,11 @@
 
 namespace kelvo::gateway {
 
+// Size messages shared by the deviate gateways.
+constexpr const char *kFirstNotScalar = "%s: Wrong type for first input argument: Scalar expected.\n";
+constexpr const char *kSecondNotScalar = "%s: Wrong type for second input argument: Scalar expected.\n";
+constexpr const char *kParameterNotScalar = "%s: Wrong type for input argument: Scalar expected.\n";
+
 // Checks the input and output counts; false when the host has refused them.
 inline bool check_counts(char *fname, int min_in, int max_in, int min_out, int max_out) {
     unsigned long length = std::strlen(fname);

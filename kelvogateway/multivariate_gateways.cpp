@@ -113,7 +113,7 @@ int tessel_kelvo_grandmul(char *fname) {
 int tessel_kelvo_grandmn(char *fname) {
     if (!check_counts(fname, 3, 3, 1, 1)) return 0;
     int ln = 0;
-    if (!fetch_single(fname, 1, "i", ln, "%s: Wrong type for first input argument: Scalar expected.\n")) return 0;
+    if (!fetch_single(fname, 1, "i", ln, kFirstNotScalar)) return 0;
     int n = *tessel_istk(ln);
     Matrix mean, cov;
     if (!fetch(2, "d", mean) || !fetch(3, "d", cov)) return 0;

@@ -10,9 +10,6 @@ namespace {
 
 using namespace kelvo::gateway;
 
-constexpr const char *kFirstNotScalar = "%s: Wrong type for first input argument: Scalar expected.\n";
-constexpr const char *kSecondNotScalar = "%s: Wrong type for second input argument: Scalar expected.\n";
-constexpr const char *kParameterNotScalar = "%s: Wrong type for input argument: Scalar expected.\n";
 constexpr const char *kLowAboveHigh = "%s: Wrong type for input argument. Low < High expected.\n";
 
 // The widest integer range every generator can draw from by rejection: clcg2's largest draw.

@@ -86,11 +86,12 @@ TEST(Drivers, SolvesAgreeWithMpmath) {
         args[static_cast<size_t>(sought)] = 5.0;  // not read
         Result r = run(row.function, which, args);
         EXPECT_EQ(r.status, 0) << row.text;
-        // The solver stops within 1e-13 of the answer; the noncentral kernels themselves are
+        // The solver stops within max(1e-50, 1e-13 |answer|); the noncentral kernels are
         // accurate to their series' tolerance only.
         const bool noncentral = row.function == "cdfchn" || row.function == "cdffnc";
-        EXPECT_LE(relative(r.args[static_cast<size_t>(sought)], row.expected[0]), noncentral ? 2e-4 : 1e-12)
-            << row.text << "  got " << r.args[static_cast<size_t>(sought)];
+        const double got = r.args[static_cast<size_t>(sought)], want = row.expected[0];
+        EXPECT_LE(std::fabs(got - want), std::fmax(1e-50, (noncentral ? 2e-4 : 1e-12) * std::fabs(want)))
+            << row.text << "  got " << got;
     }
 }
 
@@ -102,7 +103,9 @@ TEST(Drivers, EveryWhichRoundTrips) {
         {"cdfbin", {{3.0, 20.0, 0.3, 0.7}, {40.0, 50.0, 0.9, 0.1}, {7.5, 100.0, 0.05, 0.95}}},
         {"cdfchi", {{7.8, 3.0}, {0.5, 12.0}, {300.0, 250.0}}},
         {"cdfchn", {{12.0, 3.0, 4.0}, {40.0, 10.0, 25.0}}},
-        {"cdff", {{2.1, 3.0, 7.5}, {0.2, 10.0, 40.0}}},
+        // The F distribution is not monotone in its degrees of freedom: points where each
+        // solve has its answer inside the search.
+        {"cdff", {{0.5, 3.0, 7.5}, {0.7, 6.0, 12.0}}},
         {"cdffnc", {{2.1, 3.0, 7.5, 2.0}, {4.0, 5.0, 20.0, 8.0}}},
         {"cdfgam", {{2.2, 2.5, 1.5}, {0.01, 0.7, 3.0}, {150.0, 100.0, 0.8}}},
         {"cdfnbn", {{4.0, 3.0, 0.4, 0.6}, {30.0, 10.0, 0.2, 0.8}}},
@@ -126,8 +129,9 @@ TEST(Drivers, EveryWhichRoundTrips) {
                 if (has_complement(name, which)) args[sought + 1] = 5.0;
                 Result r = run(name, which, args);
                 ASSERT_EQ(r.status, 0) << name << " which " << which;
-                if (has_complement(name, which))
+                if (has_complement(name, which)) {
                     EXPECT_EQ(r.args[sought + 1], 1.0 - r.args[sought]) << name << " which " << which;
+                }
                 // The pair recomputed at the answer gives the tail the driver solved on.
                 Args check = r.args;
                 Result back = run(name, 1, check);
@@ -193,7 +197,7 @@ TEST(Drivers, StatusesAndBounds) {
         {"cdfchn", 4, {0.999, 0, 1, 3, 0}, 1, 1e-300},        // ... below 0, reported as 1e-300
         {"cdffnc", 5, {0.9999, 0, 0.5, 3, 7, 0}, 1, 0},
         {"cdft", 3, {0.98, 0.02, 1.96, 0}, 2, 1e10},           // P above Phi(1.96): df beyond 1e10
-        {"cdff", 2, {0.5, 0.5, 0, 1, 1e-300}, 2, 1e300},       // the median beyond 1e300
+        {"cdfgam", 3, {0.5, 0.5, 1e308, 5, 1}, 2, 1e300},     // the shape beyond 1e300
         {"cdfbet", 2, {0.5, 0.5, 0, 0, 2, 3}, 0, -999},
     };
     for (const Case &c : cases) {
@@ -204,9 +208,9 @@ TEST(Drivers, StatusesAndBounds) {
 }
 
 TEST(Drivers, SearchOutsideItsRangeLeavesTheRangeEnd) {
-    Result r = run("cdff", 2, {0.5, 0.5, 0, 1, 1e-300});
+    Result r = run("cdfgam", 3, {0.5, 0.5, 1e308, 5, 1});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.args[2], 1e300);
+    EXPECT_EQ(r.args[3], 1e300);
     Result t = run("cdft", 3, {0.98, 0.02, 1.96, 0});
     EXPECT_EQ(t.args[3], 1e10);
 }

@@ -12,20 +12,14 @@
 
 namespace {
 
-const std::vector<std::string> kNames = {
-    "kelvo_grandgetsd", "kelvo_grandsetall", "kelvo_grandsetsd", "kelvo_grandphr2sd",
-    "kelvo_grandinitgn", "kelvo_grandsetcgn", "kelvo_grandadvnst", "kelvo_grandgetcgn",
-    "kelvo_grandsetgen", "kelvo_grandbet", "kelvo_grandf", "kelvo_grandmul",
-    "kelvo_grandgam", "kelvo_grandnor", "kelvo_grandunf", "kelvo_granduin",
-    "kelvo_grandnbn", "kelvo_grandbin", "kelvo_grandmn", "kelvo_grandmarkov",
-    "kelvo_grandnch", "kelvo_grandnf", "kelvo_grandchi", "kelvo_cdfbet",
-    "kelvo_cdfbin", "kelvo_cdfchi", "kelvo_cdfchn", "kelvo_cdff",
-    "kelvo_cdffnc", "kelvo_cdfgam", "kelvo_cdfnbn", "kelvo_cdfnor",
-    "kelvo_cdfpoi", "kelvo_cdft"};
-
-// The functions built so far, with what their count checks say when called without inputs
-// and with two outputs requested (functions without inputs refuse the second output).
-const std::vector<std::pair<std::string, std::string>> kBuilt = {
+// The table in index order, each row with what its count checks say when it is called
+// without inputs and with two outputs requested (functions without inputs refuse the second
+// output): the message shows that the row's own gateway function ran under the row's name.
+struct Row {
+    const char *name;
+    const char *refusal;
+};
+const std::vector<Row> kTable = {
     {"kelvo_grandgetsd", "kelvo_grandgetsd: Wrong number of output arguments: 1 expected.\n"},
     {"kelvo_grandsetall", "kelvo_grandsetall: Wrong number of input arguments: 4 expected.\n"},
     {"kelvo_grandsetsd", "kelvo_grandsetsd: Wrong number of input arguments: 1 to 4 expected.\n"},
@@ -35,20 +29,31 @@ const std::vector<std::pair<std::string, std::string>> kBuilt = {
     {"kelvo_grandadvnst", "kelvo_grandadvnst: Wrong number of input arguments: 1 expected.\n"},
     {"kelvo_grandgetcgn", "kelvo_grandgetcgn: Wrong number of output arguments: 1 expected.\n"},
     {"kelvo_grandsetgen", "kelvo_grandsetgen: Wrong number of input arguments: 1 expected.\n"},
-    {"kelvo_grandunf", "kelvo_grandunf: Wrong number of input arguments: 4 expected.\n"},
-    {"kelvo_granduin", "kelvo_granduin: Wrong number of input arguments: 4 expected.\n"},
-    {"kelvo_grandmul", "kelvo_grandmul: Wrong number of input arguments: 3 expected.\n"},
-    {"kelvo_grandmn", "kelvo_grandmn: Wrong number of input arguments: 3 expected.\n"},
-    {"kelvo_grandmarkov", "kelvo_grandmarkov: Wrong number of input arguments: 3 expected.\n"},
     {"kelvo_grandbet", "kelvo_grandbet: Wrong number of input arguments: 4 expected.\n"},
     {"kelvo_grandf", "kelvo_grandf: Wrong number of input arguments: 4 expected.\n"},
+    {"kelvo_grandmul", "kelvo_grandmul: Wrong number of input arguments: 3 expected.\n"},
     {"kelvo_grandgam", "kelvo_grandgam: Wrong number of input arguments: 4 expected.\n"},
     {"kelvo_grandnor", "kelvo_grandnor: Wrong number of input arguments: 4 expected.\n"},
+    {"kelvo_grandunf", "kelvo_grandunf: Wrong number of input arguments: 4 expected.\n"},
+    {"kelvo_granduin", "kelvo_granduin: Wrong number of input arguments: 4 expected.\n"},
     {"kelvo_grandnbn", "kelvo_grandnbn: Wrong number of input arguments: 4 expected.\n"},
     {"kelvo_grandbin", "kelvo_grandbin: Wrong number of input arguments: 4 expected.\n"},
+    {"kelvo_grandmn", "kelvo_grandmn: Wrong number of input arguments: 3 expected.\n"},
+    {"kelvo_grandmarkov", "kelvo_grandmarkov: Wrong number of input arguments: 3 expected.\n"},
     {"kelvo_grandnch", "kelvo_grandnch: Wrong number of input arguments: 4 expected.\n"},
     {"kelvo_grandnf", "kelvo_grandnf: Wrong number of input arguments: 5 expected.\n"},
     {"kelvo_grandchi", "kelvo_grandchi: Wrong number of input arguments: 3 expected.\n"},
+    {"kelvo_cdfbet", "kelvo_cdfbet: Wrong number of input arguments: 5 to 6 expected.\n"},
+    {"kelvo_cdfbin", "kelvo_cdfbin: Wrong number of input arguments: 5 to 6 expected.\n"},
+    {"kelvo_cdfchi", "kelvo_cdfchi: Wrong number of input arguments: 3 to 4 expected.\n"},
+    {"kelvo_cdfchn", "kelvo_cdfchn: Wrong number of input arguments: 4 to 5 expected.\n"},
+    {"kelvo_cdff", "kelvo_cdff: Wrong number of input arguments: 4 to 5 expected.\n"},
+    {"kelvo_cdffnc", "kelvo_cdffnc: Wrong number of input arguments: 5 to 6 expected.\n"},
+    {"kelvo_cdfgam", "kelvo_cdfgam: Wrong number of input arguments: 4 to 5 expected.\n"},
+    {"kelvo_cdfnbn", "kelvo_cdfnbn: Wrong number of input arguments: 5 to 6 expected.\n"},
+    {"kelvo_cdfnor", "kelvo_cdfnor: Wrong number of input arguments: 4 to 5 expected.\n"},
+    {"kelvo_cdfpoi", "kelvo_cdfpoi: Wrong number of input arguments: 3 to 4 expected.\n"},
+    {"kelvo_cdft", "kelvo_cdft: Wrong number of input arguments: 3 to 4 expected.\n"},
 };
 
 const char *context_name() { return *static_cast<const char **>(pvApiCtx); }
@@ -71,22 +76,20 @@ class Dispatch : public testing::Test {
 };
 
 TEST_F(Dispatch, LoaderListsTheTableInIndexOrder) {
-    for (size_t i = 0; i < kNames.size(); ++i) {
-        const tessel::ToolboxFunction *f = tessel::find_toolbox_function(kNames[i]);
-        ASSERT_NE(f, nullptr) << kNames[i];
+    ASSERT_EQ(kTable.size(), 34u);
+    for (size_t i = 0; i < kTable.size(); ++i) {
+        const tessel::ToolboxFunction *f = tessel::find_toolbox_function(kTable[i].name);
+        ASSERT_NE(f, nullptr) << kTable[i].name;
         EXPECT_EQ(f->index, static_cast<int>(i) + 1);
     }
 }
 
 TEST_F(Dispatch, EveryIndexRunsItsOwnRowUnderItsOwnName) {
-    for (size_t i = 0; i < kNames.size(); ++i) {
-        const std::string &name = kNames[i];
-        std::string expected = name + ": not available yet\n";
-        for (const auto &[built, message] : kBuilt)
-            if (built == name) expected = message;
+    for (size_t i = 0; i < kTable.size(); ++i) {
+        const std::string name = kTable[i].name;
         auto result = tessel::call_toolbox_function(*tessel::find_toolbox_function(name), {}, 2);
         EXPECT_FALSE(result.ok) << name;
-        EXPECT_EQ(result.error, expected) << "index " << i + 1;
+        EXPECT_EQ(result.error, kTable[i].refusal) << "index " << i + 1;
         ASSERT_NE(pvApiCtx, nullptr);
         EXPECT_STREQ(context_name(), name.c_str());
     }
