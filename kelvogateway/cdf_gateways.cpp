@@ -227,7 +227,7 @@ void cdfbetError(int status, double bound) {
     if (status == 4)
         Tesselerror(999, "%s", " X + Y .ne. 1 \n");
     else
-        unlisted_status("cdfbet", status);
+        unlisted_status("kelvo_cdfbet", status);
 }
 
 void cdfbinError(int status, double bound) {
@@ -236,9 +236,9 @@ void cdfbinError(int status, double bound) {
         Tesselerror(999, "%s", " Pr + Ompr .ne. 1 \n");
     else if (status == -100)
         // The search for S runs over [0, Xn] from 5.
-        Tesselerror(999, "%s", gettext("cdfbin: the search for S needs Xn of at least 5.\n"));
+        Tesselerror(999, "%s", gettext("kelvo_cdfbin: the search for S needs Xn of at least 5.\n"));
     else
-        unlisted_status("cdfbin", status);
+        unlisted_status("kelvo_cdfbin", status);
 }
 
 void cdfchiError(int status, double bound) {
@@ -246,19 +246,19 @@ void cdfchiError(int status, double bound) {
     if (status == 10)
         Tesselerror(999, "%s", gettext("cdfchi: Error in cumgam\n"));
     else
-        unlisted_status("cdfchi", status);
+        unlisted_status("kelvo_cdfchi", status);
 }
 
 void cdfchnError(int status, double bound) {
-    if (!common_status(kChnNames, status, bound)) unlisted_status("cdfchn", status);
+    if (!common_status(kChnNames, status, bound)) unlisted_status("kelvo_cdfchn", status);
 }
 
 void cdffError(int status, double bound) {
-    if (!common_status(kFNames, status, bound)) unlisted_status("cdff", status);
+    if (!common_status(kFNames, status, bound)) unlisted_status("kelvo_cdff", status);
 }
 
 void cdffncError(int status, double bound) {
-    if (!common_status(kFncNames, status, bound)) unlisted_status("cdffnc", status);
+    if (!common_status(kFncNames, status, bound)) unlisted_status("kelvo_cdffnc", status);
 }
 
 void cdfgamError(int status, double bound) {
@@ -266,7 +266,7 @@ void cdfgamError(int status, double bound) {
     if (status == 10)
         Tesselerror(999, "%s", " cannot compute the answer \n");
     else
-        unlisted_status("cdfgam", status);
+        unlisted_status("kelvo_cdfgam", status);
 }
 
 void cdfnbnError(int status, double bound) {
@@ -274,19 +274,19 @@ void cdfnbnError(int status, double bound) {
     if (status == 4)
         Tesselerror(999, "%s", " Pr + Ompr .ne. 1 \n");
     else
-        unlisted_status("cdfnbn", status);
+        unlisted_status("kelvo_cdfnbn", status);
 }
 
 void cdfnorError(int status, double bound) {
-    if (!common_status(kNorNames, status, bound, " P + Q .ne. 1\n")) unlisted_status("cdfnor", status);
+    if (!common_status(kNorNames, status, bound, " P + Q .ne. 1\n")) unlisted_status("kelvo_cdfnor", status);
 }
 
 void cdfpoiError(int status, double bound) {
-    if (!common_status(kPoiNames, status, bound)) unlisted_status("cdfpoi", status);
+    if (!common_status(kPoiNames, status, bound)) unlisted_status("kelvo_cdfpoi", status);
 }
 
 void cdftError(int status, double bound) {
-    if (!common_status(kTNames, status, bound)) unlisted_status("cdft", status);
+    if (!common_status(kTNames, status, bound)) unlisted_status("kelvo_cdft", status);
 }
 
 }  // namespace
