@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "best_of_rounds.h"
+#include "bench_common.h"
 #include "kelvo/kelvo.h"
 #include "tessel/host_runtime.h"
 
@@ -79,17 +79,6 @@ void per_element(benchmark::State &state, const std::function<double(size_t)> &f
         for (size_t i = 0; i < kCount; ++i) total += f(i);
         sink += total;
         benchmark::DoNotOptimize(sink);
-    }
-}
-
-void host_call(benchmark::State &state, const tessel::ToolboxFunction *f, std::vector<tessel::Value> args) {
-    for (auto _ : state) {
-        tessel::CallResult result = tessel::call_toolbox_function(*f, args, 1);
-        if (!result.ok) {
-            state.SkipWithError(result.error.c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(result.outputs.front()->real.data());
     }
 }
 
@@ -273,15 +262,7 @@ int main(int argc, char **argv) {
     std::printf("%-29s %9s %9s   %-18s %7s %7s  %s\n", "quantity", "host", "library", "fastest peer", "host/",
                 "lib/", "target");
     for (const Case &c : all) {
-        std::string fastest;
-        double fastest_ns = 0;
-        for (const auto &peer : c.peers) {
-            auto it = best.find(c.name + " " + peer.first);
-            if (it != best.end() && (fastest.empty() || it->second < fastest_ns)) {
-                fastest = peer.first;
-                fastest_ns = it->second;
-            }
-        }
+        auto [fastest, fastest_ns] = reporter.fastest_peer(c.name, c.peers);
         auto host = best.find(c.name + " ours host call");
         auto library = best.find(c.name + " ours library");
         if (host == best.end() || library == best.end()) continue;

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "kelvo/kelvo.h"
-#include "best_of_rounds.h"
+#include "bench_common.h"
 #include "tessel/host_runtime.h"
 
 namespace {
@@ -57,18 +57,6 @@ void fill(benchmark::State &state, Draw &draw) {
         benchmark::DoNotOptimize(buffer.data());
     }
 }
-
-void host_call(benchmark::State &state, const tessel::ToolboxFunction *f, std::vector<tessel::Value> args) {
-    for (auto _ : state) {
-        tessel::CallResult result = tessel::call_toolbox_function(*f, args, 1);
-        if (!result.ok) {
-            state.SkipWithError(result.error.c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(result.outputs.front()->real.data());
-    }
-}
-
 
 // Peer engines, one per library, all MT19937.
 boost::random::mt19937 boost_engine(5489u);
@@ -179,15 +167,7 @@ int main(int argc, char **argv) {
     std::printf("%-27s %9s %9s   %-26s %7s %7s  %s\n", "distribution", "host", "library", "fastest peer",
                 "host/", "lib/", "target");
     for (const Case &c : all) {
-        std::string fastest;
-        double fastest_ns = 0;
-        for (const auto &peer : c.peers) {
-            auto it = best.find(c.name + " " + peer.first);
-            if (it != best.end() && (fastest.empty() || it->second < fastest_ns)) {
-                fastest = peer.first;
-                fastest_ns = it->second;
-            }
-        }
+        auto [fastest, fastest_ns] = reporter.fastest_peer(c.name, c.peers);
         auto host = best.find(c.name + " ours host call");
         auto library = best.find(c.name + " ours library");
         if (fastest.empty() || library == best.end()) continue;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "best_of_rounds.h"
+#include "bench_common.h"
 #include "tessel/host_runtime.h"
 
 namespace {
@@ -42,12 +42,7 @@ std::vector<double> covariance(int p) {
 
 // Each benchmark gives its draws per iteration in the "values" counter.
 void ours(benchmark::State &state, const char *name, std::vector<Value> args, double draws) {
-    const tessel::ToolboxFunction *f = tessel::find_toolbox_function(name);
-    for (auto _ : state) {
-        tessel::CallResult r = tessel::call_toolbox_function(*f, args, 1);
-        if (!r.ok) state.SkipWithError(r.error.c_str());
-        benchmark::DoNotOptimize(r.outputs.front()->real.data());
-    }
+    host_call(state, tessel::find_toolbox_function(name), std::move(args));
     state.counters["values"] = draws;
 }
 

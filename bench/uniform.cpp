@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "best_of_rounds.h"
+#include "bench_common.h"
 #include "tessel/host_runtime.h"
 
 namespace {
@@ -45,13 +45,8 @@ void ours(benchmark::State &state, const char *generator) {
     tessel::CallResult selected = tessel::call_toolbox_function(
         *tessel::find_toolbox_function("kelvo_grandsetgen"), {tessel::Value::string(generator)}, 1);
     if (!selected.ok) state.SkipWithError(selected.error.c_str());
-    const std::vector<tessel::Value> args = {tessel::Value::scalar(kRows), tessel::Value::scalar(kCols),
-                                             tessel::Value::scalar(0), tessel::Value::scalar(1)};
-    for (auto _ : state) {
-        tessel::CallResult result = tessel::call_toolbox_function(*f, args, 1);
-        if (!result.ok) state.SkipWithError(result.error.c_str());
-        benchmark::DoNotOptimize(result.outputs.front()->real.data());
-    }
+    host_call(state, f, {tessel::Value::scalar(kRows), tessel::Value::scalar(kCols), tessel::Value::scalar(0),
+                         tessel::Value::scalar(1)});
 }
 
 void boost_peer(benchmark::State &state) {
