@@ -6,13 +6,14 @@
 // None checks its range; a NaN argument gives NaN.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "kelvo/kelvo.h"
+#include "special_support.h"
+
+using namespace kelvo::special;
 
 namespace {
 
-constexpr double quiet_nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double half_ln_2pi = 0.918938533204673;
 constexpr double rt2pin = 0.398942280401433;  // 1/sqrt(2 pi)
 
@@ -31,15 +32,6 @@ double stirling_difference(double b, double x, double cw) {
     const double s11 = 1.0 + (x + x2 * s9);
     const double t = (1.0 / b) * (1.0 / b);
     return (((((c5 * s11 * t + c4 * s9) * t + c3 * s7) * t + c2 * s5) * t + c1 * s3) * t + c0) * (cw / b);
-}
-
-bool any_nan(double a, double b) { return std::isnan(a) || std::isnan(b); }
-
-// 1/Gamma(1 + apb): 1 + gam1(apb) when apb <= 1, else (1 + gam1(apb - 1))/apb.
-double one_plus_gam1_of_sum(double apb) {
-    if (apb <= 1.0) return 1.0 + gam1_(&apb);
-    double t = apb - 1.0;
-    return (1.0 + gam1_(&t)) / apb;
 }
 
 // The prefactor for brcomp_ (mu = 0, with plain exp) and brcmp1_ (exp(mu) folded in by esum_).
@@ -86,16 +78,7 @@ double prefactor(int mu, double a, double b, double x, double y) {
             return e * (small * g) / (1.0 + small / b0);
         }
         // 1 < b0 < 8: reduce b0 to (0, 1] by the recurrence.
-        double u = gamln1_(&small);
-        const int n = static_cast<int>(b0 - 1.0);
-        if (n >= 1) {
-            double g = 1.0;
-            for (int i = 0; i < n; ++i) {
-                b0 -= 1.0;
-                g *= b0 / (small + b0);
-            }
-            u = std::log(g) + u;
-        }
+        const double u = log_shape_reduction(small, b0) + gamln1_(&small);
         z -= u;
         b0 -= 1.0;
         const double t = one_plus_gam1_of_sum(small + b0);

@@ -4,15 +4,14 @@
 // auxiliary routines of DiDonato and Morris, ACM Algorithm 654 (1987, incomplete gamma ratio)
 // and ACM Algorithm 708 (1992, incomplete beta ratio).
 #include <cmath>
-#include <limits>
 
 #include "fortran_runtime.h"
 #include "kelvo/kelvo.h"
+#include "special_support.h"
+
+using namespace kelvo::special;
 
 namespace {
-
-constexpr double quiet_nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
 
 // Rational minimax form of (exp(x) - 1)/x on |x| <= 0.15.
 double expm1_small(double x) {

@@ -4,16 +4,11 @@
 // follows the ln Gamma of B. W. Brown, J. Lovato and K. Russell's CDF library (1994), a
 // rational form on [2, 3] with Stirling's series beyond 12.
 #include <cmath>
-#include <limits>
 
 #include "kelvo/kelvo.h"
+#include "special_support.h"
 
-namespace {
-
-constexpr double quiet_nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
-
-}  // namespace
+using namespace kelvo::special;
 
 extern "C" {
 

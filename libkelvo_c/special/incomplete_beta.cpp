@@ -13,14 +13,13 @@
 // bratio_). A NaN argument gives NaN, or the error code of the routine that has one.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "kelvo/kelvo.h"
+#include "special_support.h"
+
+using namespace kelvo::special;
 
 namespace {
-
-constexpr double quiet_nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
 
 // Most steps over the reference grid: continued fraction 38, the series of bpser_ 93, of
 // apser_ 31 and of fpser_ 37 (a scan of a, b up to 2e6 and x over (0, 1) needs at most 48,
@@ -28,17 +27,6 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 // the series.
 constexpr int kMaxFractionSteps = 3800;
 constexpr int kMaxSeriesTerms = 9300;
-
-bool any_nan(double a, double b, double c = 0.0, double d = 0.0) {
-    return std::isnan(a) || std::isnan(b) || std::isnan(c) || std::isnan(d);
-}
-
-// 1/Gamma(1 + apb): 1 + gam1(apb) when apb <= 1, else (1 + gam1(apb - 1))/apb.
-double one_plus_gam1_of_sum(double apb) {
-    if (apb <= 1.0) return 1.0 + gam1_(&apb);
-    double t = apb - 1.0;
-    return (1.0 + gam1_(&t)) / apb;
-}
 
 }  // namespace
 
@@ -63,16 +51,7 @@ double bpser_(double *a, double *b, double *x, double *eps) {
             const double u = gamln1_(&a0) + algdiv_(&a0, &b0);
             result = (a0 / av) * std::exp(av * std::log(xv) - u);
         } else if (b0 > 1.0) {
-            double u = gamln1_(&a0);
-            const int m = static_cast<int>(b0 - 1.0);
-            if (m >= 1) {
-                double c = 1.0;
-                for (int i = 0; i < m; ++i) {
-                    b0 -= 1.0;
-                    c *= b0 / (a0 + b0);
-                }
-                u = std::log(c) + u;
-            }
+            const double u = log_shape_reduction(a0, b0) + gamln1_(&a0);
             const double z = av * std::log(xv) - u;
             b0 -= 1.0;
             const double t = one_plus_gam1_of_sum(a0 + b0);

@@ -10,14 +10,13 @@
 // kMaxFractionSteps and kMaxSeriesTerms below), and a binding cap gives NaN for both ratios.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "kelvo/kelvo.h"
+#include "special_support.h"
+
+using namespace kelvo::special;
 
 namespace {
-
-constexpr double quiet_nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
 
 constexpr double ln10 = 2.30258509299405;
 constexpr double rt2pin = 0.398942280401433;  // 1/sqrt(2 pi)
