@@ -5,8 +5,10 @@ One tail of each incomplete ratio comes from its own series of positive terms or
 fraction and the other as its complement, computed with as many extra digits as a tiny
 complement needs (for the gamma ratio the direct one is the smaller tail, so nothing cancels).
 The noncentral distributions are summed as Poisson mixtures of central terms over every index
-whose weight matters at 65 digits. Arguments are doubles or mpmath numbers; the values are at
-the current working precision.
+whose weight matters at 65 digits. normal(z), gam(x, a), chi(x, df), poi(s, lam), bet(x, a, b),
+binom(s, n, pr), negbin(s, n, pr), fdist(f, dfn, dfd), tdist(t, df), chn(x, df, nc) and
+fnc(f, dfn, dfd, nc) take the arguments of the kernels in their order, as doubles or mpmath
+numbers, and return (P, Q) at the current working precision.
 """
 import math
 
