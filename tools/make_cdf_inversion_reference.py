@@ -7,15 +7,14 @@ slot holding the point it was derived from), the region "<which>" or "<which>-de
 below 1e-20), and the answer: the value of the sought quantity at which the tail the driver
 solves on (the smaller of P and Q, or P for the noncentral distributions) equals that tail's
 double exactly, found by mpmath's root finder on the logarithm of the tail at 50 digits and
-checked at 70. The distribution functions are those of make_cdf_reference.py.
+checked at 70. The distribution functions come from tools/distribution_truth.py.
 """
 import sys
-from multiprocessing import Pool
-from pathlib import Path
 
 import mpmath as mp
 
-import make_cdf_reference as ref
+import distribution_truth as ref
+from reference_writer import argument, number, pool, write_table
 
 # Each distribution: its driver arguments after (p, q), and the (P, Q) pair from them.
 DISTRIBUTIONS = {
@@ -153,17 +152,16 @@ def compute(case):
         else:
             args.append(values[n])
     region = f"{which}-deep" if deep else f"{which}"
-    return f"{driver} {region} {' '.join(repr(float(a)) for a in args)} = {mp.nstr(high, 20, min_fixed=1, max_fixed=0)}"
+    return f"{driver} {region} {' '.join(argument(a) for a in args)} = {number(high, 20)}"
 
 
 def main():
-    path = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "tests/data/cdf_inversion_reference.txt"
-    with Pool() as pool:
-        rows = pool.map(compute, CASES)
-    lines = ["# Distribution-function solves: driver which arguments = answer (mpmath, tools/make_cdf_inversion_reference.py)"]
-    lines += [r for r in rows if r is not None]
-    path.write_text("\n".join(lines) + "\n")
-    print(f"wrote {len(lines) - 1} rows to {path} ({rows.count(None)} dropped for disagreement)")
+    with pool() as workers:
+        rows = workers.map(compute, CASES)
+    write_table("cdf_inversion_reference.txt",
+                "Distribution-function solves: driver which arguments = answer "
+                "(mpmath, tools/make_cdf_inversion_reference.py)", [r for r in rows if r is not None])
+    print(f"{rows.count(None)} dropped for disagreement")
 
 
 if __name__ == "__main__":

@@ -1,16 +1,21 @@
 """What every reference-table generator in tools/ shares: computing a value at two precisions
 that must agree, formatting high-precision numbers, and writing the table.
 
-A table is tests/data/<name>: '#' comment lines, then rows "function region arg... = value...",
-the arguments as exact doubles (repr) and the values to 25 significant digits. A generator
-writes its table where its first command-line argument says, or at tests/data/<name>.
+A generator is tools/make_<table>.py and writes <table>.txt or <table>.h: by default the
+committed file (under tests/data, or for a constant table of the library beside its sources),
+or wherever its first command-line argument says; `make data` relies on both. A text table is
+'#' comment lines, then rows "function region arg... = value...", the arguments as exact
+doubles (repr) and the values to 25 significant digits.
 """
+import os
 import sys
+from multiprocessing import Pool
 from pathlib import Path
 
 import mpmath as mp
 
-DATA = Path(__file__).resolve().parent.parent / "tests" / "data"
+ROOT = Path(__file__).resolve().parent.parent
+DATA = ROOT / "tests" / "data"
 
 
 def agreeing(compute, args, precisions=(45, 65), digits=30):
@@ -35,20 +40,48 @@ def agreeing(compute, args, precisions=(45, 65), digits=30):
 
 
 def number(value, digits=25):
-    """A high-precision value as the tables write it: mpmath's shortest form to `digits`."""
-    return mp.nstr(mp.mpf(value), digits, min_fixed=1, max_fixed=0)
+    """A high-precision value as the tables write it: mpmath's shortest form to `digits`.
+    An mpmath number is printed from all of its digits, whatever the working precision."""
+    v = value if isinstance(value, mp.mpf) else mp.mpf(value)
+    if mp.isinf(v):
+        return "inf" if v > 0 else "-inf"
+    return mp.nstr(v, digits, min_fixed=1, max_fixed=0)
+
+
+def argument(a):
+    """An argument as the tables write it: an integer as it is, anything else as its double."""
+    return str(a) if isinstance(a, int) else repr(float(a))
 
 
 def row(function, region, args, values, digits=25):
     """One table row: the arguments as exact doubles, the values to `digits` digits."""
-    text = " ".join(repr(float(a)) for a in args)
+    text = " ".join(argument(a) for a in args)
     return f"{function} {region} {text} = " + " ".join(number(v, digits) for v in values)
 
 
+def pool():
+    """The worker processes of a generator: $KELVO_JOBS of them (`make data JOBS=n`), else one
+    per processor."""
+    jobs = os.environ.get("KELVO_JOBS")
+    return Pool(int(jobs) if jobs else None)
+
+
+def output_path(default):
+    """Where a generator writes: its first command-line argument, else `default`."""
+    return Path(sys.argv[1]) if len(sys.argv) > 1 else Path(default)
+
+
+def write_file(default, text):
+    """Writes `text` as it is (a C++ header table) to output_path(default)."""
+    path = output_path(default)
+    path.write_text(text)
+    print(f"wrote {path}")
+
+
 def write_table(name, header, lines):
-    """Writes the table `name` (to sys.argv[1] when given, else tests/data/<name>): each line of
-    `header` as a comment, then the rows in `lines`."""
-    path = Path(sys.argv[1]) if len(sys.argv) > 1 else DATA / name
+    """Writes the text table `name` (to sys.argv[1] when given, else tests/data/<name>): each
+    line of `header` as a comment, then the rows in `lines`."""
+    path = output_path(DATA / name)
     comments = [h if h.startswith("#") else "# " + h for h in header.splitlines()]
     path.write_text("\n".join(comments + list(lines)) + "\n")
     print(f"wrote {len(lines)} rows to {path}")

@@ -1,6 +1,6 @@
 // The cumulative distribution kernels against the mpmath tables of
-// tests/data/cdf_kernel_reference.txt (tools/make_cdf_reference.py), P and Q each against its
-// own reference, and the properties the kernels promise exactly.
+// tests/data/cdf_kernel_reference.txt (tools/make_cdf_kernel_reference.py), P and Q each
+// against its own reference, and the properties the kernels promise exactly.
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,6 +1,6 @@
 // The base generators kiss, fsultra, clcg2, urand and clcg4 against reference streams computed
 // independently from the published recurrences with exact integer arithmetic
-// (tools/generate_generator_streams.py), a million draws per case; and the bulk fill behind
+// (tools/make_generator_streams.py), a million draws per case; and the bulk fill behind
 // kelvo_grandunf against successive ranf_ calls, for all six generators.
 #include <gtest/gtest.h>
 
