@@ -211,21 +211,23 @@ double alngam_(double *x) {
 }
 
 // e^-x x^a / Gamma(a), a > 0, x >= 0; for a >= 20 through Stirling's series and
-// rlog = u - 1 - ln u with u = x/a, which keeps the exponent accurate near x = a.
+// a rlog(u) = a (u - 1 - ln u) with u = x/a, which keeps the exponent accurate near x = a.
+// The exponents are formed in double length where their rounding would show.
 double rcomp_(double *a, double *x) {
     constexpr double rt2pin = 0.398942280401433;  // 1/sqrt(2 pi)
     const double av = *a;
     const double xv = *x;
     if (av < 20.0) {
-        const double t = av * std::log(xv) - xv;
-        if (av < 1.0) return (av * std::exp(t)) * (1.0 + gam1_(a));
-        return std::exp(t) / gamma_(a);
+        if (av < 1.0) return (av * exp_power(av, xv)) * (1.0 + gam1_(a));
+        return exp_power(av, xv) / gamma_(a);
     }
-    double u = xv / av;
-    if (u == 0.0) return 0.0;
+    if (xv / av == 0.0 || xv == infinity) return 0.0;
+    // The exponent a rlog(x/a) in double length (see scaled_rlog).
+    const Double2 y = scaled_rlog(av, xv);
     const double t = (1.0 / av) * (1.0 / av);
-    const double t1 = (((0.75 * t - 1.0) * t + 3.5) * t - 105.0) / (1260.0 * av) - av * rlog_(&u);
-    return rt2pin * std::sqrt(av) * std::exp(t1);
+    double t1_err;
+    const double t1 = two_sum((((0.75 * t - 1.0) * t + 3.5) * t - 105.0) / (1260.0 * av), -y.hi, &t1_err);
+    return rt2pin * std::sqrt(av) * exp_double2({t1, t1_err - y.lo});
 }
 
 }  // extern "C"

@@ -252,13 +252,17 @@ GammaResult large_a(double a, double x, int iop, double acc, double e) {
         if (std::fabs(s) <= 2.0 * e) return {{}, true};
         return {limits(a, x), false};
     }
-    const double y = a * z;
+    // y = a z in double length: a z rounded, or z taken from the rounded x/a, would move the
+    // ratios by up to (|x - a| + y) ulp.
+    const Double2 y2 = scaled_rlog(a, x);
+    const double y = y2.hi;
     const double rta = std::sqrt(a);
     const bool near_one = std::fabs(s) <= e00[iop - 1] / rta;
     if (!near_one && std::fabs(s) > 0.4) {
         const double t = (1.0 / a) * (1.0 / a);
-        const double t1 = (((0.75 * t - 1.0) * t + 3.5) * t - 105.0) / (1260.0 * a) - y;
-        const double r = rt2pin * rta * std::exp(t1);
+        double t1_err;
+        const double t1 = two_sum((((0.75 * t - 1.0) * t + 3.5) * t - 105.0) / (1260.0 * a), -y, &t1_err);
+        const double r = rt2pin * rta * exp_double2({t1, t1_err - y2.lo});
         return {with_prefactor(a, x, r, acc, e, x00[iop - 1]), false};
     }
 
@@ -270,7 +274,7 @@ GammaResult large_a(double a, double x, int iop, double acc, double e) {
         w = (0.5 - std::sqrt(y) * (0.5 + (0.5 - y / 3.0)) / rtpi) / cf;
     } else {
         if (std::fabs(s) <= 2.0 * e && a * e * e > 0.00328) return {{}, true};
-        cf = std::exp(-y);
+        cf = exp_double2({-y, -y2.lo});
         double rty = std::sqrt(y);
         int one = 1;
         w = 0.5 * erfc1_(&one, &rty);
@@ -342,7 +346,7 @@ int gratio_(double *a, double *x, double *ans, double *qans, int *ind) {
             } else if (xv < 1.1) {
                 result = small_a_series(av, xv, 3.0 * acc / (av + 1.0));
             } else {
-                const double u = av * std::exp(av * std::log(xv) - xv);
+                const double u = av * exp_power(av, xv);
                 if (u == 0.0) {
                     result = {1.0, 0.0};
                 } else {
@@ -357,7 +361,7 @@ int gratio_(double *a, double *x, double *ans, double *qans, int *ind) {
             if (av <= xv && xv < x0 && twoa == m) {
                 result = finite_sum(av, xv, m / 2);
             } else {
-                const double r = std::exp(av * std::log(xv) - xv) / gamma_(a);
+                const double r = exp_power(av, xv) / gamma_(a);
                 result = with_prefactor(av, xv, r, acc, e, x0);
             }
         }
