@@ -89,12 +89,18 @@ Ratios from_q(double q) { return {0.5 + (0.5 - q), q}; }
 // The limits when one of a, x is 0 or the prefactor underflows.
 Ratios limits(double a, double x) { return x <= a ? Ratios{0.0, 1.0} : Ratios{1.0, 0.0}; }
 
+// erfc(sqrt(x)) for x >= 1/4 as exp(x) erfc(sqrt(x)) times e^-x: e^-x from the exact x, not
+// from the square of the rounded sqrt(x), which would move it by x ulp.
+double erfc_of_root(double x, double rx) {
+    int one = 1;
+    return erfc1_(&one, &rx) * std::exp(-x);
+}
+
 // a = 1/2: P = erf(sqrt(x)), Q = erfc(sqrt(x)), each from the side that keeps it accurate.
 Ratios half(double x) {
     double rx = std::sqrt(x);
     if (x < 0.25) return from_p(erf_(&rx));
-    int zero = 0;
-    return from_q(erfc1_(&zero, &rx));
+    return from_q(erfc_of_root(x, rx));
 }
 
 // Q/r by Legendre's continued fraction, evaluated through its even and odd convergents;
@@ -221,9 +227,8 @@ Ratios finite_sum(double a, double x, int i) {
         n = 1;
         c = 0.0;
     } else {
-        double rtx = std::sqrt(x);
-        int zero = 0;
-        sum = erfc1_(&zero, &rtx);
+        const double rtx = std::sqrt(x);
+        sum = erfc_of_root(x, rtx);
         t = std::exp(-x) / (rtpi * rtx);
         n = 0;
         c = -0.5;
