@@ -106,6 +106,40 @@ void schroeder(const Problem &pr, double xn, bool lower, double *x, int *ierr) {
     }
 }
 
+// Once the published iteration has met its stopping rule (a step of at most eps0 = 1e-10
+// relative, or a residual within tol = 1e-5), and where a first approximation is returned
+// without iteration, x is refined by further Schroeder steps on the same tail, at most
+// kPolishSteps of them, each counted in *ierr (never beyond 20). The ratios are accurate to
+// about 1e-15, so a step is taken only while the residual exceeds twice the precision of the
+// target: below that the step would follow the rounding of the ratio, which the condition
+// of the problem (1/a for small a) magnifies in x. A step that cannot be taken leaves x.
+constexpr int kPolishSteps = 3;
+
+void polish(const Problem &pr, bool lower, double *x, int *ierr) {
+    const double am1 = (pr.a - 0.5) - 0.5;
+    const double target = lower ? pr.p : pr.q;
+    for (int step = 0; step < kPolishSteps && *ierr < 20; ++step) {
+        double av = pr.a;
+        double xv = *x;
+        double pn = 0.0;
+        double qn = 0.0;
+        int zero = 0;
+        gratio_(&av, &xv, &pn, &qn, &zero);
+        if (pn == 0.0 || qn == 0.0 || pn == 2.0) return;
+        const double residual = lower ? pn - pr.p : pr.q - qn;
+        if (std::fabs(residual) <= 16.0 * pr.e * target) return;
+        const double r = rcomp_(&av, &xv);
+        if (r == 0.0) return;
+        const double t = residual / r;
+        const double w = 0.5 * (am1 - xv);
+        if (!(std::fabs(t) <= 0.1 && std::fabs(w * t) <= 0.1)) return;
+        const double next = xv * (1.0 - t * (1.0 + w * t));
+        if (!(next > 0.0)) return;
+        *ierr += 1;
+        *x = next;
+    }
+}
+
 // The series of the first approximation for small b (a < 1), also used for a > 1 when y is
 // large (DiDonato and Morris, eq. 34), with s = 1 - a, y = -ln b, z = ln y.
 double series(double a, double y, double s, double z) {
@@ -206,6 +240,7 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
                 xn = series(a, y, s, z);
                 if (b <= bmin[iop - 1]) {
                     *x = xn;
+                    polish(pr, false, x, ierr);
                     return 0;
                 }
             }
@@ -241,7 +276,10 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
         if (a >= amin[iop - 1]) {
             *x = xn;
             const double d = 0.5 + (0.5 - *x / a);
-            if (std::fabs(d) <= dmin[iop - 1]) return 0;
+            if (std::fabs(d) <= dmin[iop - 1]) {
+                polish(pr, p <= 0.5, x, ierr);
+                return 0;
+            }
         }
 
         if (p > 0.5) {
@@ -277,7 +315,10 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
                     *x = xv;
                     xn = xv;
                     if (xn <= 0.01 * ap1) {
-                        if (xn <= emin[iop - 1] * ap1) return 0;
+                        if (xn <= emin[iop - 1] * ap1) {
+                            polish(pr, true, x, ierr);
+                            return 0;
+                        }
                         by_series = false;
                     }
                 }
@@ -299,7 +340,9 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
     }
 
     if (next == Next::dispatch) next = p > 0.5 ? Next::upper_tail : Next::lower_tail;
-    schroeder(pr, xn, next == Next::lower_tail, x, ierr);
+    const bool lower = next == Next::lower_tail;
+    schroeder(pr, xn, lower, x, ierr);
+    if (*ierr > 0) polish(pr, lower, x, ierr);
     return 0;
 }
 
