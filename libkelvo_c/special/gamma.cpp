@@ -221,9 +221,10 @@ double rcomp_(double *a, double *x) {
         if (av < 1.0) return (av * exp_power(av, xv)) * (1.0 + gam1_(a));
         return exp_power(av, xv) / gamma_(a);
     }
-    if (xv / av == 0.0 || xv == infinity) return 0.0;
+    double u = xv / av;
+    if (u == 0.0 || xv == infinity) return 0.0;
     // The exponent a rlog(x/a) in double length (see scaled_rlog).
-    const Double2 y = scaled_rlog(av, xv);
+    const Double2 y = scaled_rlog(av, xv, rlog_(&u));
     const double t = (1.0 / av) * (1.0 / av);
     double t1_err;
     const double t1 = two_sum((((0.75 * t - 1.0) * t + 3.5) * t - 105.0) / (1260.0 * av), -y.hi, &t1_err);

@@ -259,7 +259,7 @@ GammaResult large_a(double a, double x, int iop, double acc, double e) {
     }
     // y = a z in double length: a z rounded, or z taken from the rounded x/a, would move the
     // ratios by up to (|x - a| + y) ulp.
-    const Double2 y2 = scaled_rlog(a, x);
+    const Double2 y2 = scaled_rlog(a, x, z);
     const double y = y2.hi;
     const double rta = std::sqrt(a);
     const bool near_one = std::fabs(s) <= e00[iop - 1] / rta;

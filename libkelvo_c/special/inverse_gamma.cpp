@@ -37,13 +37,15 @@ struct Problem {
 };
 
 // Schroeder iteration on P (lower = true) or Q from xn; *x and *ierr as gaminv_ returns them.
-void schroeder(const Problem &pr, double xn, bool lower, double *x, int *ierr) {
+// True when it stopped at a step of at most eps: the third-order step has then left x at the
+// rounding level, and only the other stopping rules leave something to refine.
+bool schroeder(const Problem &pr, double xn, bool lower, double *x, int *ierr) {
     const double a = pr.a;
     const double target = lower ? pr.p : pr.q;
     if (target <= 1e10 * pr.xmin) {
         *x = xn;
         *ierr = -8;
-        return;
+        return false;
     }
     const double am1 = (a - 0.5) - 0.5;
     for (;;) {
@@ -52,12 +54,12 @@ void schroeder(const Problem &pr, double xn, bool lower, double *x, int *ierr) {
             if (std::fabs(d) <= pr.e2) {
                 *x = xn;
                 *ierr = -8;
-                return;
+                return false;
             }
         }
         if (*ierr >= 20) {
             *ierr = -6;
-            return;
+            return false;
         }
         *ierr += 1;
         double av = a;
@@ -71,13 +73,13 @@ void schroeder(const Problem &pr, double xn, bool lower, double *x, int *ierr) {
         if (pn == 0.0 || qn == 0.0 || pn == 2.0) {
             *x = xn;
             *ierr = -8;
-            return;
+            return false;
         }
         const double r = rcomp_(&av, &xv);
         if (r == 0.0) {
             *x = xn;
             *ierr = -8;
-            return;
+            return false;
         }
         const double t = lower ? (pn - pr.p) / r : (pr.q - qn) / r;
         const double w = 0.5 * (am1 - xn);
@@ -87,28 +89,28 @@ void schroeder(const Problem &pr, double xn, bool lower, double *x, int *ierr) {
             *x = xn * (1.0 - h);
             if (*x <= 0.0) {
                 *ierr = -7;
-                return;
+                return false;
             }
-            if (std::fabs(w) >= 1.0 && std::fabs(w) * t * t <= pr.eps) return;
+            if (std::fabs(w) >= 1.0 && std::fabs(w) * t * t <= pr.eps) return false;
             d = std::fabs(h);
         } else {
             *x = xn * (1.0 - t);
             if (*x <= 0.0) {
                 *ierr = -7;
-                return;
+                return false;
             }
             d = std::fabs(t);
         }
         xn = *x;
         if (d > tol) continue;
-        if (d <= pr.eps) return;
-        if (std::fabs(lower ? pr.p - pn : pr.q - qn) <= tol * target) return;
+        if (d <= pr.eps) return true;
+        if (std::fabs(lower ? pr.p - pn : pr.q - qn) <= tol * target) return false;
     }
 }
 
-// Once the published iteration has met its stopping rule (a step of at most eps0 = 1e-10
-// relative, or a residual within tol = 1e-5), and where a first approximation is returned
-// without iteration, x is refined by further Schroeder steps on the same tail, at most
+// Where the published iteration stops on its residual rules (a residual within tol = 1e-5,
+// or |w| t^2 <= eps0 = 1e-10) rather than on a step of at most eps0, and where a first
+// approximation is returned without iteration, x is refined by further Schroeder steps on the same tail, at most
 // kPolishSteps of them, each counted in *ierr (never beyond 20). The ratios are accurate to
 // about 1e-15, so a step is taken only while the residual exceeds twice the precision of the
 // target: below that the step would follow the rounding of the ratio, which the condition
@@ -133,10 +135,14 @@ void polish(const Problem &pr, bool lower, double *x, int *ierr) {
         const double t = residual / r;
         const double w = 0.5 * (am1 - xv);
         if (!(std::fabs(t) <= 0.1 && std::fabs(w * t) <= 0.1)) return;
-        const double next = xv * (1.0 - t * (1.0 + w * t));
+        const double h = t * (1.0 + w * t);
+        const double next = xv * (1.0 - h);
         if (!(next > 0.0)) return;
         *ierr += 1;
         *x = next;
+        // As in the published rule, a step of at most eps0 settles x: the third-order step
+        // leaves an error of order h^3, with no need to evaluate the ratio again.
+        if (std::fabs(h) <= pr.eps) return;
     }
 }
 
@@ -341,8 +347,7 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
 
     if (next == Next::dispatch) next = p > 0.5 ? Next::upper_tail : Next::lower_tail;
     const bool lower = next == Next::lower_tail;
-    schroeder(pr, xn, lower, x, ierr);
-    if (*ierr > 0) polish(pr, lower, x, ierr);
+    if (!schroeder(pr, xn, lower, x, ierr) && *ierr > 0) polish(pr, lower, x, ierr);
     return 0;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "kelvo/kelvo.h"
@@ -69,10 +71,52 @@ inline double two_product(double a, double b, double *err) {
 // available precision", 1971), to about 1e-19 of the larger term.
 namespace kelvo::special {
 
+// Below this size of the terms of an exponent, its rounding in double moves the prefactor by
+// at most about 32 ulp of 1 (7e-15), and the double-length form is not worth its cost.
+constexpr double kDoubleExponentLimit = 32.0;
+
 struct Double2 {
     double hi;
     double lo;
 };
+
+// v = 2^k (m + m_lo) with m in [1/sqrt 2, sqrt 2), for a positive finite v.hi, by the
+// exponent bits (no library call); a subnormal v is first scaled by 2^54.
+inline void reduce_by_two(Double2 v, double *m, double *m_lo, int *k) {
+    int e = 0;
+    if (v.hi < std::numeric_limits<double>::min()) {
+        v.hi *= 0x1p54;
+        v.lo *= 0x1p54;
+        e = -54;
+    }
+    std::uint64_t bits;
+    std::memcpy(&bits, &v.hi, sizeof bits);
+    e += static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+    bits = (bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL;
+    double mv;
+    std::memcpy(&mv, &bits, sizeof mv);
+    if (mv > 1.4142135623730951) {
+        mv *= 0.5;
+        e += 1;
+    }
+    *m = mv;
+    *m_lo = std::ldexp(v.lo, -e);
+    *k = e;
+}
+
+// r = (m + m_lo - 1)/(m + m_lo + 1) in double length (r_hi returned, r_lo in *r_lo); m - 1 is
+// exact (Sterbenz).
+inline double atanh_argument(double m, double m_lo, double *r_lo) {
+    const double num_hi = m - 1.0;
+    double den_err;
+    const double den_hi = two_sum(m, 1.0, &den_err);
+    const double den_lo = den_err + m_lo;
+    const double inverse = 1.0 / den_hi;
+    const double r_hi = num_hi * inverse;
+    // The residual num - r_hi den is exact by the fused multiply-add; one correction step.
+    *r_lo = (std::fma(-r_hi, den_hi, num_hi) + m_lo - r_hi * den_lo) * inverse;
+    return r_hi;
+}
 
 // ln(v.hi + v.lo) for a positive normal v.hi with |v.lo| <= ulp(v.hi): v = 2^k m with
 // m in [1/sqrt 2, sqrt 2), ln m = 2 atanh(r), r = (m - 1)/(m + 1) with |r| <= 0.172; the
@@ -82,38 +126,36 @@ inline Double2 log_double2(Double2 v) {
     constexpr double ln2_hi = 0.6931471805599453;     // ln 2 rounded to double
     constexpr double ln2_lo = 2.3190468138462996e-17;  // ln 2 - ln2_hi
     int k;
-    double m = std::frexp(v.hi, &k);  // v.hi = m 2^k, m in [1/2, 1)
-    if (m < 0.7071067811865476) {
-        m *= 2.0;
-        k -= 1;
-    }
-    const double m_lo = std::ldexp(v.lo, -k);
-    // r = (m + m_lo - 1)/(m + m_lo + 1): m - 1 is exact (Sterbenz).
-    const double num_hi = m - 1.0;
-    double den_err;
-    const double den_hi = two_sum(m, 1.0, &den_err);
-    const double den_lo = den_err + m_lo;
-    const double r_hi = num_hi / den_hi;
-    const double r_lo = (std::fma(-r_hi, den_hi, num_hi) + m_lo - r_hi * den_lo) / den_hi;
-    // r^3/3 in double length.
+    double m;
+    double m_lo;
+    reduce_by_two(v, &m, &m_lo, &k);
+    double r_lo;
+    const double r_hi = atanh_argument(m, m_lo, &r_lo);
+    // r^3/3 in double length, with 1/3 = third_hi + third_lo.
+    constexpr double third_hi = 1.0 / 3.0;
+    constexpr double third_lo = 1.850371707708594e-17;
     double sq_err;
     const double sq_hi = two_product(r_hi, r_hi, &sq_err);
     const double sq_lo = sq_err + 2.0 * r_hi * r_lo;
     double cube_err;
     const double cube_hi = two_product(sq_hi, r_hi, &cube_err);
     const double cube_lo = cube_err + sq_lo * r_hi + sq_hi * r_lo;
-    const double third_hi = cube_hi / 3.0;
-    const double third_lo = (std::fma(-third_hi, 3.0, cube_hi) + cube_lo) / 3.0;
-    // The rest of the series, 1/5 + t/7 + ... + t^10/25, t = r^2 <= 0.0295: the next term
-    // is below 1e-17 of the first.
+    double div_err;
+    const double cube3_hi = two_product(cube_hi, third_hi, &div_err);
+    const double cube3_lo = div_err + cube_hi * third_lo + cube_lo * third_hi;
+    // The rest of the series, 2 r^5 (1/5 + t/7 + ... + t^8/21), t = r^2 <= 0.0295, in two
+    // interleaved Horner chains in t^2: the first term left out, 2 r^23/23, is below 4e-20.
+    constexpr double c[9] = {1.0 / 5,  1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13,
+                             1.0 / 15, 1.0 / 17, 1.0 / 19, 1.0 / 21};
     const double t = sq_hi;
-    double rest = 1.0 / 25.0;
-    for (int n = 23; n >= 5; n -= 2) rest = rest * t + 1.0 / n;
-    rest *= cube_hi * sq_hi;
+    const double t2 = t * t;
+    const double even = (((c[8] * t2 + c[6]) * t2 + c[4]) * t2 + c[2]) * t2 + c[0];
+    const double odd = ((c[7] * t2 + c[5]) * t2 + c[3]) * t2 + c[1];
+    const double rest = (even + odd * t) * cube_hi * sq_hi;
     // ln m = 2 (r + r^3/3 + rest); then k ln 2.
     double e1;
-    double s = two_sum(r_hi, third_hi, &e1);
-    double lo = e1 + r_lo + third_lo + rest;
+    double s = two_sum(r_hi, cube3_hi, &e1);
+    double lo = e1 + r_lo + cube3_lo + rest;
     double e2;
     s = two_sum(s, lo, &e2);
     lo = e2;
@@ -132,21 +174,37 @@ inline Double2 log_double2(Double2 v) {
     return {hi, e5};
 }
 
-// a ln x - x in double length (x > 0 normal).
-inline Double2 power_exponent(double a, double x) {
-    const Double2 log_x = log_double2({x, 0.0});
+// a ln x - x in double length for a < 20 and x = 2^k m > 0 (m and k from reduce_by_two):
+// ln x = k ln 2 + ln m with ln 2 in double length and |ln m| <= 0.35 from the library
+// logarithm, whose rounding (at most 2.8e-17) a multiplies to below 6e-16; the products and
+// sums carried exactly.
+inline Double2 power_exponent(double a, double x, double m, int k) {
+    constexpr double ln2_hi = 0.6931471805599453;
+    constexpr double ln2_lo = 2.3190468138462996e-17;
+    double ak_err;
+    const double ak = two_product(a, k, &ak_err);
     double e1;
-    const double p = two_product(a, log_x.hi, &e1);
+    const double p1 = two_product(ak, ln2_hi, &e1);
     double e2;
-    const double s = two_sum(p, -x, &e2);
+    const double p2 = two_product(a, std::log(m), &e2);
     double e3;
-    const double hi = two_sum(s, e1 + e2 + a * log_x.lo, &e3);
-    return {hi, e3};
+    const double s1 = two_sum(p1, p2, &e3);
+    double e4;
+    const double s2 = two_sum(s1, -x, &e4);
+    const double lo = e1 + e2 + e3 + e4 + ak_err * ln2_hi + ak * ln2_lo;
+    double e5;
+    const double hi = two_sum(s2, lo, &e5);
+    return {hi, e5};
 }
 
 // a rlog(x/a) = (x - a) - a ln(x/a) in double length, the exponent of the large-a prefactor;
 // x/a is carried in double length too, its rounding alone moving the value by |x - a| ulp.
-inline Double2 scaled_rlog(double a, double x) {
+// rlog_z = rlog(x/a) in double. Its rounding moves a rlog_z by about |x - a| + a rlog_z ulp
+// and sqrt(a rlog_z), the argument of Temme's erfc, by sqrt(a/2) ulp; while these are small,
+// a rlog_z is kept.
+inline Double2 scaled_rlog(double a, double x, double rlog_z) {
+    const double y = a * rlog_z;
+    if (std::fabs(x - a) + y + std::sqrt(a) <= kDoubleExponentLimit) return {y, 0.0};
     const double l_hi = x / a;
     const double l_lo = std::fma(-l_hi, a, x) / a;
     const Double2 log_l = log_double2({l_hi, l_lo});
@@ -164,13 +222,17 @@ inline Double2 scaled_rlog(double a, double x) {
 // exp(v.hi + v.lo) for |v.lo| <= ulp(v.hi).
 inline double exp_double2(Double2 v) { return std::exp(v.hi) * (1.0 + v.lo); }
 
-// e^(a ln x - x), x >= 0. While |a ln x| + x <= 16 the exponent in double is within 16 ulp
-// of 1 and the double-length form would gain nothing worth its cost; x = 0 or infinity
-// keeps the limits of the double form.
+// e^(a ln x - x) for a < 20, x >= 0; x = 0 or infinity keeps the limits of the double form.
+// While |a ln x| + x is at most 16 (bounded here by the binary exponent of x), the exponent
+// in double is within 16 ulp of 1 (3.6e-15) and the double-length form is not worth its cost.
 inline double exp_power(double a, double x) {
-    const double t = a * std::log(x);
-    if (std::fabs(t) + x <= 16.0 || !std::isfinite(t + x)) return std::exp(t - x);
-    return exp_double2(power_exponent(a, x));
+    if (!(x > 0.0 && x < infinity)) return std::exp(a * std::log(x) - x);
+    int k;
+    double m;
+    double m_lo;
+    reduce_by_two({x, 0.0}, &m, &m_lo, &k);
+    if (a * (std::abs(k) + 0.5) * 0.6931471805599453 + x <= 16.0) return std::exp(a * std::log(x) - x);
+    return exp_double2(power_exponent(a, x, m, k));
 }
 
 }  // namespace kelvo::special

@@ -3,6 +3,7 @@
 // statuses and the returns without iteration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -91,7 +92,10 @@ TEST(InverseGamma, ReturnsWithoutIteration) {
 }
 
 // The first approximations that the published algorithm returns without iteration are
-// refined by Schroeder steps, counted in ierr, to the accuracy of the ratio.
+// refined by Schroeder steps, counted in ierr, to the accuracy of the ratio: the tail at the
+// answer matches the target within 4e-15 plus what one ulp of x moves it by, (r/tail) ulp
+// with r = e^-x x^a/Gamma(a) (69 ulp for a = 0.1, q = 1e-30). Unrefined, the first two were
+// off by 1e-7 and 1e-9.
 TEST(InverseGamma, FirstApproximationsAreRefined) {
     const struct {
         double a, p, q;
@@ -109,10 +113,9 @@ TEST(InverseGamma, FirstApproximationsAreRefined) {
         double a = c.a, p = 0.0, q = 0.0;
         int zero = 0;
         gratio_(&a, &s.x, &p, &q, &zero);
-        if (c.p <= c.q)
-            EXPECT_NEAR(p / c.p, 1.0, 4e-15) << c.a;
-        else
-            EXPECT_NEAR(q / c.q, 1.0, 4e-15) << c.a;
+        const double target = std::min(c.p, c.q);
+        const double one_ulp_of_x = rcomp_(&a, &s.x) / target * 0x1p-52;
+        EXPECT_NEAR((c.p <= c.q ? p : q) / target, 1.0, 4e-15 + one_ulp_of_x) << c.a;
     }
 }
 
