@@ -37,15 +37,16 @@ struct Problem {
 };
 
 // Schroeder iteration on P (lower = true) or Q from xn; *x and *ierr as gaminv_ returns them.
-// True when it stopped at a step of at most eps: the third-order step has then left x at the
-// rounding level, and only the other stopping rules leave something to refine.
-bool schroeder(const Problem &pr, double xn, bool lower, double *x, int *ierr) {
+// Returns the relative error the last step leaves in x, as estimated from the first term the
+// step neglects: (1 + w^2) |t|^3 for Schroeder's step, (1 + |w|) t^2 for Newton's; 0 when
+// the iteration failed.
+double schroeder(const Problem &pr, double xn, bool lower, double *x, int *ierr) {
     const double a = pr.a;
     const double target = lower ? pr.p : pr.q;
     if (target <= 1e10 * pr.xmin) {
         *x = xn;
         *ierr = -8;
-        return false;
+        return 0.0;
     }
     const double am1 = (a - 0.5) - 0.5;
     for (;;) {
@@ -54,12 +55,12 @@ bool schroeder(const Problem &pr, double xn, bool lower, double *x, int *ierr) {
             if (std::fabs(d) <= pr.e2) {
                 *x = xn;
                 *ierr = -8;
-                return false;
+                return 0.0;
             }
         }
         if (*ierr >= 20) {
             *ierr = -6;
-            return false;
+            return 0.0;
         }
         *ierr += 1;
         double av = a;
@@ -73,44 +74,47 @@ bool schroeder(const Problem &pr, double xn, bool lower, double *x, int *ierr) {
         if (pn == 0.0 || qn == 0.0 || pn == 2.0) {
             *x = xn;
             *ierr = -8;
-            return false;
+            return 0.0;
         }
         const double r = rcomp_(&av, &xv);
         if (r == 0.0) {
             *x = xn;
             *ierr = -8;
-            return false;
+            return 0.0;
         }
         const double t = lower ? (pn - pr.p) / r : (pr.q - qn) / r;
         const double w = 0.5 * (am1 - xn);
         double d;
+        double left;
         if (std::fabs(t) <= 0.1 && std::fabs(w * t) <= 0.1) {
             const double h = t * (1.0 + w * t);
             *x = xn * (1.0 - h);
             if (*x <= 0.0) {
                 *ierr = -7;
-                return false;
+                return 0.0;
             }
-            if (std::fabs(w) >= 1.0 && std::fabs(w) * t * t <= pr.eps) return false;
+            left = (1.0 + w * w) * std::fabs(t * t * t);
+            if (std::fabs(w) >= 1.0 && std::fabs(w) * t * t <= pr.eps) return left;
             d = std::fabs(h);
         } else {
             *x = xn * (1.0 - t);
             if (*x <= 0.0) {
                 *ierr = -7;
-                return false;
+                return 0.0;
             }
             d = std::fabs(t);
+            left = (1.0 + std::fabs(w)) * t * t;
         }
         xn = *x;
         if (d > tol) continue;
-        if (d <= pr.eps) return true;
-        if (std::fabs(lower ? pr.p - pn : pr.q - qn) <= tol * target) return false;
+        if (d <= pr.eps) return left;
+        if (std::fabs(lower ? pr.p - pn : pr.q - qn) <= tol * target) return left;
     }
 }
 
-// Where the published iteration stops on its residual rules (a residual within tol = 1e-5,
-// or |w| t^2 <= eps0 = 1e-10) rather than on a step of at most eps0, and where a first
-// approximation is returned without iteration, x is refined by further Schroeder steps on the same tail, at most
+// Where the published iteration stops (a step of at most eps0 = 1e-10, a residual within
+// tol = 1e-5, or |w| t^2 <= eps0) with an estimated error above an eighth of the precision
+// left in x, and where a first approximation is returned without iteration, x is refined by further Schroeder steps on the same tail, at most
 // kPolishSteps of them, each counted in *ierr (never beyond 20). The ratios are accurate to
 // about 1e-15, so a step is taken only while the residual exceeds twice the precision of the
 // target: below that the step would follow the rounding of the ratio, which the condition
@@ -347,7 +351,8 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
 
     if (next == Next::dispatch) next = p > 0.5 ? Next::upper_tail : Next::lower_tail;
     const bool lower = next == Next::lower_tail;
-    if (!schroeder(pr, xn, lower, x, ierr) && *ierr > 0) polish(pr, lower, x, ierr);
+    const double left = schroeder(pr, xn, lower, x, ierr);
+    if (*ierr > 0 && left > 0.125 * e) polish(pr, lower, x, ierr);
     return 0;
 }
 

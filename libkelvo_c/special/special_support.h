@@ -80,6 +80,11 @@ struct Double2 {
     double lo;
 };
 
+// ln 2 = ln2_hi + ln2_lo with ln2_hi = ln 2 rounded down to 32 bits, so that k ln2_hi is
+// exact for |k| < 2^21; ln2_lo = ln 2 - ln2_hi to double precision (mpmath).
+constexpr double ln2_hi = 0.6931471803691238;
+constexpr double ln2_lo = 1.9082149292705877e-10;
+
 // v = 2^k (m + m_lo) with m in [1/sqrt 2, sqrt 2), for a positive finite v.hi, by the
 // exponent bits (no library call); a subnormal v is first scaled by 2^54.
 inline void reduce_by_two(Double2 v, double *m, double *m_lo, int *k) {
@@ -100,7 +105,7 @@ inline void reduce_by_two(Double2 v, double *m, double *m_lo, int *k) {
         e += 1;
     }
     *m = mv;
-    *m_lo = std::ldexp(v.lo, -e);
+    *m_lo = v.lo == 0.0 ? 0.0 : std::ldexp(v.lo, -e);
     *k = e;
 }
 
@@ -123,8 +128,6 @@ inline double atanh_argument(double m, double m_lo, double *r_lo) {
 // terms 2r and 2r^3/3 in double length, the rest of the series 2 r^5 (1/5 + r^2/7 + ...)
 // in double, where it is below 2e-4 of the whole.
 inline Double2 log_double2(Double2 v) {
-    constexpr double ln2_hi = 0.6931471805599453;     // ln 2 rounded to double
-    constexpr double ln2_lo = 2.3190468138462996e-17;  // ln 2 - ln2_hi
     int k;
     double m;
     double m_lo;
@@ -163,10 +166,8 @@ inline Double2 log_double2(Double2 v) {
     lo *= 2.0;
     if (k != 0) {
         double e3;
-        const double kl = two_product(k, ln2_hi, &e3);
-        double e4;
-        const double total = two_sum(kl, s, &e4);
-        lo += e3 + e4 + k * ln2_lo;
+        const double total = two_sum(k * ln2_hi, s, &e3);
+        lo += e3 + k * ln2_lo;
         s = total;
     }
     double e5;
@@ -175,26 +176,19 @@ inline Double2 log_double2(Double2 v) {
 }
 
 // a ln x - x in double length for a < 20 and x = 2^k m > 0 (m and k from reduce_by_two):
-// ln x = k ln 2 + ln m with ln 2 in double length and |ln m| <= 0.35 from the library
-// logarithm, whose rounding (at most 2.8e-17) a multiplies to below 6e-16; the products and
-// sums carried exactly.
+// ln x = k ln 2 + ln m with |ln m| <= 0.35 from the library logarithm, whose rounding (at
+// most 2.8e-17) a multiplies to below 6e-16; the product and sums carried exactly.
 inline Double2 power_exponent(double a, double x, double m, int k) {
-    constexpr double ln2_hi = 0.6931471805599453;
-    constexpr double ln2_lo = 2.3190468138462996e-17;
-    double ak_err;
-    const double ak = two_product(a, k, &ak_err);
     double e1;
-    const double p1 = two_product(ak, ln2_hi, &e1);
+    const double log_hi = two_sum(k * ln2_hi, std::log(m), &e1);
+    const double log_lo = e1 + k * ln2_lo;
     double e2;
-    const double p2 = two_product(a, std::log(m), &e2);
+    const double p = two_product(a, log_hi, &e2);
     double e3;
-    const double s1 = two_sum(p1, p2, &e3);
+    const double s = two_sum(p, -x, &e3);
     double e4;
-    const double s2 = two_sum(s1, -x, &e4);
-    const double lo = e1 + e2 + e3 + e4 + ak_err * ln2_hi + ak * ln2_lo;
-    double e5;
-    const double hi = two_sum(s2, lo, &e5);
-    return {hi, e5};
+    const double hi = two_sum(s, e2 + e3 + a * log_lo, &e4);
+    return {hi, e4};
 }
 
 // a rlog(x/a) = (x - a) - a ln(x/a) in double length, the exponent of the large-a prefactor;
