@@ -13,7 +13,9 @@ using namespace kelvo::special;
 extern "C" {
 
 double gamma_(double *a) {
-    constexpr double pi = 3.1415926535898;
+    // pi to double precision: the 14-digit value of the published routine would pass its
+    // error, 6.6e-15, to sin(pi t)/pi of the reflection.
+    constexpr double pi = 3.141592653589793;
     constexpr double d = 0.4189385332046727;  // (ln(2 pi) - 1)/2
     constexpr double p[7] = {0.000539637273585445, 0.0026193926004269, 0.020449366759492, 0.0730981088720487,
                              0.279648642639792,    0.553413866010467,  1.0};
@@ -79,7 +81,16 @@ double gamma_(double *a) {
     const double w = (d + g) + (x - 0.5) * (std::log(x) - 1.0);
     int zero = 0;
     if (w > 0.99999 * exparg_(&zero)) return 0.0;
-    const double result = std::exp(w);
+    // w = (d + g + 1/2) + ((x - 1/2) ln x - x), the last term in double length: rounded, its
+    // size (up to 700) would pass to the result as that many ulp.
+    int k;
+    double m;
+    double m_lo;
+    reduce_by_two({x, 0.0}, &m, &m_lo, &k);
+    const Double2 power = power_exponent(x - 0.5, x, m, k);
+    double w_err;
+    const double w_hi = two_sum(power.hi, (d + g) + 0.5, &w_err);
+    const double result = exp_double2({w_hi, w_err + power.lo});
     return av < 0.0 ? (1.0 / (result * s)) / x : result;
 }
 

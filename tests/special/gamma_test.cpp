@@ -52,18 +52,17 @@ std::map<std::string, kelvo_test::Worst> gratio_worst(size_t k) {
 }
 
 // Bounds above 1e-15 are the measured worst cases of the published approximations, rounded
-// up: the rational forms of gamma_, gamln1_ and gam1_ carry about 15 significant digits;
-// gamma_ beyond 15 takes exp of a large exponent, whose rounding the exponential multiplies;
-// rcomp_ forms its exponent in double length (measured 5.1e-15 for 1 <= a < 20 through
-// gamma_, 2.3e-15 for large a); alngam_ has an absolute error near 3e-15 (measured absolutely
-// on 0.75..2.5, where ln Gamma is small).
+// up: the rational forms of gamma_, gamln1_ and gam1_ carry about 15 significant digits
+// (gamma_ beyond 15 and rcomp_ form their exponents in double length: measured 5.6e-15 for
+// gamma_'s Stirling branch, 1.9e-15 for its reflection, 5.3e-15 for rcomp_ with
+// 1 <= a < 20 through gamma_, 2.3e-15 for large a); alngam_ has an absolute error near
+// 3e-15 (measured absolutely on 0.75..2.5, where ln Gamma is small).
 TEST(GammaReference, GammaFunctions) {
     const auto &rows = table();
     auto unary = [](double (*f)(double *)) {
         return [f](const Args &a) { return Args{call(f, a[0])}; };
     };
-    expect_within(worst_by_region(rows, "gamma", unary(gamma_)), "gamma", 6e-15,
-                  {{"stirling", 2e-13}, {"reflection", 2e-13}});
+    expect_within(worst_by_region(rows, "gamma", unary(gamma_)), "gamma", 6e-15);
     expect_within(worst_by_region(rows, "gamln", unary(gamln_)), "gamln", 3e-15);
     expect_within(worst_by_region(rows, "alngam", unary(alngam_), 0, {{"near_zero"}}), "alngam", 3e-15,
                   {{"near_zero", 5e-15}, {"rational", 1e-14}});
