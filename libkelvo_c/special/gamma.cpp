@@ -78,19 +78,19 @@ double gamma_(double *a) {
     }
     const double t = (1.0 / x) * (1.0 / x);
     const double g = ((((r[0] * t + r[1]) * t + r[2]) * t + r[3]) * t + r[4]) / x;
-    const double w = (d + g) + (x - 0.5) * (std::log(x) - 1.0);
-    int zero = 0;
-    if (w > 0.99999 * exparg_(&zero)) return 0.0;
-    // w = (d + g + 1/2) + ((x - 1/2) ln x - x), the last term in double length: rounded, its
-    // size (up to 700) would pass to the result as that many ulp.
+    // w = (d + g) + (x - 0.5) (ln x - 1) as (d + g + 1/2) + ((x - 1/2) ln x - x), the last
+    // term in double length: rounded, its size (up to 700) would pass to the result as that
+    // many ulp.
     int k;
     double m;
     double m_lo;
     reduce_by_two({x, 0.0}, &m, &m_lo, &k);
     const Double2 power = power_exponent(x - 0.5, x, m, k);
     double w_err;
-    const double w_hi = two_sum(power.hi, (d + g) + 0.5, &w_err);
-    const double result = exp_double2({w_hi, w_err + power.lo});
+    const double w = two_sum(power.hi, (d + g) + 0.5, &w_err);
+    int zero = 0;
+    if (w > 0.99999 * exparg_(&zero)) return 0.0;
+    const double result = exp_double2({w, w_err + power.lo});
     return av < 0.0 ? (1.0 / (result * s)) / x : result;
 }
 

@@ -114,11 +114,12 @@ double schroeder(const Problem &pr, double xn, bool lower, double *x, int *ierr)
 
 // Where the published iteration stops (a step of at most eps0 = 1e-10, a residual within
 // tol = 1e-5, or |w| t^2 <= eps0) with an estimated error above an eighth of the precision
-// left in x, and where a first approximation is returned without iteration, x is refined by further Schroeder steps on the same tail, at most
-// kPolishSteps of them, each counted in *ierr (never beyond 20). The ratios are accurate to
-// about 1e-15, so a step is taken only while the residual exceeds twice the precision of the
-// target: below that the step would follow the rounding of the ratio, which the condition
-// of the problem (1/a for small a) magnifies in x. A step that cannot be taken leaves x.
+// left in x, and where a first approximation is returned without iteration, x is refined by
+// further Schroeder steps on the same tail, at most kPolishSteps of them, each counted in
+// *ierr (never beyond 20). The ratios are accurate to about 1e-15, so a step is taken only
+// while the residual exceeds 16 times the precision of the target: below that the step
+// would follow the rounding of the ratio, which the condition of the problem (1/a for small
+// a) magnifies in x. A step that cannot be taken leaves x as it is.
 constexpr int kPolishSteps = 3;
 
 void polish(const Problem &pr, bool lower, double *x, int *ierr) {

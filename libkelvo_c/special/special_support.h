@@ -146,14 +146,14 @@ inline Double2 log_double2(Double2 v) {
     double div_err;
     const double cube3_hi = two_product(cube_hi, third_hi, &div_err);
     const double cube3_lo = div_err + cube_hi * third_lo + cube_lo * third_hi;
-    // The rest of the series, 2 r^5 (1/5 + t/7 + ... + t^8/21), t = r^2 <= 0.0295, in two
-    // interleaved Horner chains in t^2: the first term left out, 2 r^23/23, is below 4e-20.
-    constexpr double c[9] = {1.0 / 5,  1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13,
-                             1.0 / 15, 1.0 / 17, 1.0 / 19, 1.0 / 21};
+    // The rest of the series, 2 r^5 (1/5 + t/7 + ... + t^9/23), t = r^2 <= 0.0295, in two
+    // interleaved Horner chains in t^2: the first term left out, 2 r^25/25, is below 6e-21.
+    constexpr double c[10] = {1.0 / 5,  1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13,
+                              1.0 / 15, 1.0 / 17, 1.0 / 19, 1.0 / 21, 1.0 / 23};
     const double t = sq_hi;
     const double t2 = t * t;
     const double even = (((c[8] * t2 + c[6]) * t2 + c[4]) * t2 + c[2]) * t2 + c[0];
-    const double odd = ((c[7] * t2 + c[5]) * t2 + c[3]) * t2 + c[1];
+    const double odd = (((c[9] * t2 + c[7]) * t2 + c[5]) * t2 + c[3]) * t2 + c[1];
     const double rest = (even + odd * t) * cube_hi * sq_hi;
     // ln m = 2 (r + r^3/3 + rest); then k ln 2.
     double e1;
@@ -175,9 +175,10 @@ inline Double2 log_double2(Double2 v) {
     return {hi, e5};
 }
 
-// a ln x - x in double length for a < 20 and x = 2^k m > 0 (m and k from reduce_by_two):
-// ln x = k ln 2 + ln m with |ln m| <= 0.35 from the library logarithm, whose rounding (at
-// most 2.8e-17) a multiplies to below 6e-16; the product and sums carried exactly.
+// a ln x - x in double length for x = 2^k m > 0 (m and k from reduce_by_two): ln x =
+// k ln 2 + ln m with |ln m| <= 0.35 from the library logarithm, whose rounding (at most
+// 2.8e-17) a multiplies (below 6e-16 for the shapes a < 20 of the ratios); the product and
+// sums carried exactly.
 inline Double2 power_exponent(double a, double x, double m, int k) {
     double e1;
     const double log_hi = two_sum(k * ln2_hi, std::log(m), &e1);
