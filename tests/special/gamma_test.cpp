@@ -104,7 +104,7 @@ Args kernel(int (*f)(double *, double *, double *, double *), const Args &a) {
 // Shapes 1e3 to 1e6, 1 to 40 standard deviations from the mean and the tails down to 1e-300
 // (tests/data/large_gamma_reference.txt, from tools/make_large_gamma_reference.py). Before
 // the exponents a rlog(x/a) were formed in double length the rounding of x/a and of a rlog
-// alone moved the ratios by (|x - a| + a rlog) ulp, up to 2.9e-12 here. Measured now: 4.9e-15
+// alone moved the ratios by (|x - a| + a rlog) ulp, up to 2.9e-12 here. Measured now: 4.0e-15
 // (the tails below 1e-30, where exp multiplies the last rounding of an exponent near 700),
 // 1.4e-15 above.
 TEST(GammaReference, LargeShapes) {

@@ -52,7 +52,8 @@ TEST(InverseGammaReference, SolutionsToTheRatiosAccuracy) {
     expect_within(worst_by_region(table(), "gaminv", solved), "gaminv", 7e-15);
 }
 
-// Shapes 1e3 to 1e6 (tests/data/large_gamma_reference.txt): measured 1.2e-16, within an ulp.
+// Shapes 1e3 to 1e6 (tests/data/large_gamma_reference.txt): measured 1.8e-16, within an ulp
+// (4.0e-14 before the refinement).
 TEST(InverseGammaReference, LargeShapes) {
     static const auto rows = kelvo_test::load_table("large_gamma_reference.txt");
     expect_within(worst_by_region(rows, "gaminv", solved), "gaminv", 2.5e-16);
@@ -94,8 +95,8 @@ TEST(InverseGamma, ReturnsWithoutIteration) {
 // The first approximations that the published algorithm returns without iteration are
 // refined by Schroeder steps, counted in ierr, to the accuracy of the ratio: the tail at the
 // answer matches the target within 4e-15 plus what one ulp of x moves it by, (r/tail) ulp
-// with r = e^-x x^a/Gamma(a) (69 ulp for a = 0.1, q = 1e-30). Unrefined, the first two were
-// off by 1e-7 and 1e-9.
+// with r = e^-x x^a/Gamma(a) (69 ulp for a = 0.1, q = 1e-30). Unrefined, the tails were off
+// by 2.8e-9, 2.8e-11 and 3.6e-10.
 TEST(InverseGamma, FirstApproximationsAreRefined) {
     const struct {
         double a, p, q;
