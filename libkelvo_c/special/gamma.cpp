@@ -13,7 +13,9 @@ using namespace kelvo::special;
 extern "C" {
 
 double gamma_(double *a) {
-    constexpr double pi = 3.1415926535898;
+    // pi to double precision: the 14-digit value of the published routine would pass its
+    // error, 6.6e-15, to sin(pi t)/pi of the reflection.
+    constexpr double pi = 3.141592653589793;
     constexpr double d = 0.4189385332046727;  // (ln(2 pi) - 1)/2
     constexpr double p[7] = {0.000539637273585445, 0.0026193926004269, 0.020449366759492, 0.0730981088720487,
                              0.279648642639792,    0.553413866010467,  1.0};
@@ -76,10 +78,19 @@ double gamma_(double *a) {
     }
     const double t = (1.0 / x) * (1.0 / x);
     const double g = ((((r[0] * t + r[1]) * t + r[2]) * t + r[3]) * t + r[4]) / x;
-    const double w = (d + g) + (x - 0.5) * (std::log(x) - 1.0);
+    // w = (d + g) + (x - 0.5) (ln x - 1) as (d + g + 1/2) + ((x - 1/2) ln x - x), the last
+    // term in double length: rounded, its size (up to 700) would pass to the result as that
+    // many ulp.
+    int k;
+    double m;
+    double m_lo;
+    reduce_by_two({x, 0.0}, &m, &m_lo, &k);
+    const Double2 power = power_exponent(x - 0.5, x, m, k);
+    double w_err;
+    const double w = two_sum(power.hi, (d + g) + 0.5, &w_err);
     int zero = 0;
     if (w > 0.99999 * exparg_(&zero)) return 0.0;
-    const double result = std::exp(w);
+    const double result = exp_double2({w, w_err + power.lo});
     return av < 0.0 ? (1.0 / (result * s)) / x : result;
 }
 
@@ -211,21 +222,24 @@ double alngam_(double *x) {
 }
 
 // e^-x x^a / Gamma(a), a > 0, x >= 0; for a >= 20 through Stirling's series and
-// rlog = u - 1 - ln u with u = x/a, which keeps the exponent accurate near x = a.
+// a rlog(u) = a (u - 1 - ln u) with u = x/a, which keeps the exponent accurate near x = a.
+// The exponents are formed in double length where their rounding would show.
 double rcomp_(double *a, double *x) {
     constexpr double rt2pin = 0.398942280401433;  // 1/sqrt(2 pi)
     const double av = *a;
     const double xv = *x;
     if (av < 20.0) {
-        const double t = av * std::log(xv) - xv;
-        if (av < 1.0) return (av * std::exp(t)) * (1.0 + gam1_(a));
-        return std::exp(t) / gamma_(a);
+        if (av < 1.0) return (av * exp_power(av, xv)) * (1.0 + gam1_(a));
+        return exp_power(av, xv) / gamma_(a);
     }
     double u = xv / av;
-    if (u == 0.0) return 0.0;
+    if (u == 0.0 || xv == infinity) return 0.0;
+    // The exponent a rlog(x/a) in double length (see scaled_rlog).
+    const Double2 y = scaled_rlog(av, xv, rlog_(&u));
     const double t = (1.0 / av) * (1.0 / av);
-    const double t1 = (((0.75 * t - 1.0) * t + 3.5) * t - 105.0) / (1260.0 * av) - av * rlog_(&u);
-    return rt2pin * std::sqrt(av) * std::exp(t1);
+    double t1_err;
+    const double t1 = two_sum((((0.75 * t - 1.0) * t + 3.5) * t - 105.0) / (1260.0 * av), -y.hi, &t1_err);
+    return rt2pin * std::sqrt(av) * exp_double2({t1, t1_err - y.lo});
 }
 
 }  // extern "C"

@@ -89,12 +89,18 @@ Ratios from_q(double q) { return {0.5 + (0.5 - q), q}; }
 // The limits when one of a, x is 0 or the prefactor underflows.
 Ratios limits(double a, double x) { return x <= a ? Ratios{0.0, 1.0} : Ratios{1.0, 0.0}; }
 
+// erfc(sqrt(x)) for x >= 1/4 as exp(x) erfc(sqrt(x)) times e^-x: e^-x from the exact x, not
+// from the square of the rounded sqrt(x), which would move it by x ulp.
+double erfc_of_root(double x, double rx) {
+    int one = 1;
+    return erfc1_(&one, &rx) * std::exp(-x);
+}
+
 // a = 1/2: P = erf(sqrt(x)), Q = erfc(sqrt(x)), each from the side that keeps it accurate.
 Ratios half(double x) {
     double rx = std::sqrt(x);
     if (x < 0.25) return from_p(erf_(&rx));
-    int zero = 0;
-    return from_q(erfc1_(&zero, &rx));
+    return from_q(erfc_of_root(x, rx));
 }
 
 // Q/r by Legendre's continued fraction, evaluated through its even and odd convergents;
@@ -221,9 +227,8 @@ Ratios finite_sum(double a, double x, int i) {
         n = 1;
         c = 0.0;
     } else {
-        double rtx = std::sqrt(x);
-        int zero = 0;
-        sum = erfc1_(&zero, &rtx);
+        const double rtx = std::sqrt(x);
+        sum = erfc_of_root(x, rtx);
         t = std::exp(-x) / (rtpi * rtx);
         n = 0;
         c = -0.5;
@@ -252,13 +257,17 @@ GammaResult large_a(double a, double x, int iop, double acc, double e) {
         if (std::fabs(s) <= 2.0 * e) return {{}, true};
         return {limits(a, x), false};
     }
-    const double y = a * z;
+    // y = a z in double length: a z rounded, or z taken from the rounded x/a, would move the
+    // ratios by up to (|x - a| + y) ulp.
+    const Double2 y2 = scaled_rlog(a, x, z);
+    const double y = y2.hi;
     const double rta = std::sqrt(a);
     const bool near_one = std::fabs(s) <= e00[iop - 1] / rta;
     if (!near_one && std::fabs(s) > 0.4) {
         const double t = (1.0 / a) * (1.0 / a);
-        const double t1 = (((0.75 * t - 1.0) * t + 3.5) * t - 105.0) / (1260.0 * a) - y;
-        const double r = rt2pin * rta * std::exp(t1);
+        double t1_err;
+        const double t1 = two_sum((((0.75 * t - 1.0) * t + 3.5) * t - 105.0) / (1260.0 * a), -y, &t1_err);
+        const double r = rt2pin * rta * exp_double2({t1, t1_err - y2.lo});
         return {with_prefactor(a, x, r, acc, e, x00[iop - 1]), false};
     }
 
@@ -270,7 +279,7 @@ GammaResult large_a(double a, double x, int iop, double acc, double e) {
         w = (0.5 - std::sqrt(y) * (0.5 + (0.5 - y / 3.0)) / rtpi) / cf;
     } else {
         if (std::fabs(s) <= 2.0 * e && a * e * e > 0.00328) return {{}, true};
-        cf = std::exp(-y);
+        cf = exp_double2({-y, -y2.lo});
         double rty = std::sqrt(y);
         int one = 1;
         w = 0.5 * erfc1_(&one, &rty);
@@ -342,7 +351,7 @@ int gratio_(double *a, double *x, double *ans, double *qans, int *ind) {
             } else if (xv < 1.1) {
                 result = small_a_series(av, xv, 3.0 * acc / (av + 1.0));
             } else {
-                const double u = av * std::exp(av * std::log(xv) - xv);
+                const double u = av * exp_power(av, xv);
                 if (u == 0.0) {
                     result = {1.0, 0.0};
                 } else {
@@ -357,7 +366,7 @@ int gratio_(double *a, double *x, double *ans, double *qans, int *ind) {
             if (av <= xv && xv < x0 && twoa == m) {
                 result = finite_sum(av, xv, m / 2);
             } else {
-                const double r = std::exp(av * std::log(xv) - xv) / gamma_(a);
+                const double r = exp_power(av, xv) / gamma_(a);
                 result = with_prefactor(av, xv, r, acc, e, x0);
             }
         }

@@ -37,13 +37,16 @@ struct Problem {
 };
 
 // Schroeder iteration on P (lower = true) or Q from xn; *x and *ierr as gaminv_ returns them.
-void schroeder(const Problem &pr, double xn, bool lower, double *x, int *ierr) {
+// Returns the relative error the last step leaves in x, as estimated from the first term the
+// step neglects: (1 + w^2) |t|^3 for Schroeder's step, (1 + |w|) t^2 for Newton's; 0 when
+// the iteration failed.
+double schroeder(const Problem &pr, double xn, bool lower, double *x, int *ierr) {
     const double a = pr.a;
     const double target = lower ? pr.p : pr.q;
     if (target <= 1e10 * pr.xmin) {
         *x = xn;
         *ierr = -8;
-        return;
+        return 0.0;
     }
     const double am1 = (a - 0.5) - 0.5;
     for (;;) {
@@ -52,12 +55,12 @@ void schroeder(const Problem &pr, double xn, bool lower, double *x, int *ierr) {
             if (std::fabs(d) <= pr.e2) {
                 *x = xn;
                 *ierr = -8;
-                return;
+                return 0.0;
             }
         }
         if (*ierr >= 20) {
             *ierr = -6;
-            return;
+            return 0.0;
         }
         *ierr += 1;
         double av = a;
@@ -71,38 +74,80 @@ void schroeder(const Problem &pr, double xn, bool lower, double *x, int *ierr) {
         if (pn == 0.0 || qn == 0.0 || pn == 2.0) {
             *x = xn;
             *ierr = -8;
-            return;
+            return 0.0;
         }
         const double r = rcomp_(&av, &xv);
         if (r == 0.0) {
             *x = xn;
             *ierr = -8;
-            return;
+            return 0.0;
         }
         const double t = lower ? (pn - pr.p) / r : (pr.q - qn) / r;
         const double w = 0.5 * (am1 - xn);
         double d;
+        double left;
         if (std::fabs(t) <= 0.1 && std::fabs(w * t) <= 0.1) {
             const double h = t * (1.0 + w * t);
             *x = xn * (1.0 - h);
             if (*x <= 0.0) {
                 *ierr = -7;
-                return;
+                return 0.0;
             }
-            if (std::fabs(w) >= 1.0 && std::fabs(w) * t * t <= pr.eps) return;
+            left = (1.0 + w * w) * std::fabs(t * t * t);
+            if (std::fabs(w) >= 1.0 && std::fabs(w) * t * t <= pr.eps) return left;
             d = std::fabs(h);
         } else {
             *x = xn * (1.0 - t);
             if (*x <= 0.0) {
                 *ierr = -7;
-                return;
+                return 0.0;
             }
             d = std::fabs(t);
+            left = (1.0 + std::fabs(w)) * t * t;
         }
         xn = *x;
         if (d > tol) continue;
-        if (d <= pr.eps) return;
-        if (std::fabs(lower ? pr.p - pn : pr.q - qn) <= tol * target) return;
+        if (d <= pr.eps) return left;
+        if (std::fabs(lower ? pr.p - pn : pr.q - qn) <= tol * target) return left;
+    }
+}
+
+// Where the published iteration stops (a step of at most eps0 = 1e-10, a residual within
+// tol = 1e-5, or |w| t^2 <= eps0) with an estimated error above an eighth of the precision
+// left in x, and where a first approximation is returned without iteration, x is refined by
+// further Schroeder steps on the same tail, at most kPolishSteps of them, each counted in
+// *ierr (never beyond 20). The ratios are accurate to about 1e-15, so a step is taken only
+// while the residual exceeds 16 times the precision of the target: below that the step
+// would follow the rounding of the ratio, which the condition of the problem (1/a for small
+// a) magnifies in x. A step that cannot be taken leaves x as it is.
+constexpr int kPolishSteps = 3;
+
+void polish(const Problem &pr, bool lower, double *x, int *ierr) {
+    const double am1 = (pr.a - 0.5) - 0.5;
+    const double target = lower ? pr.p : pr.q;
+    for (int step = 0; step < kPolishSteps && *ierr < 20; ++step) {
+        double av = pr.a;
+        double xv = *x;
+        double pn = 0.0;
+        double qn = 0.0;
+        int zero = 0;
+        gratio_(&av, &xv, &pn, &qn, &zero);
+        if (pn == 0.0 || qn == 0.0 || pn == 2.0) return;
+        const double residual = lower ? pn - pr.p : pr.q - qn;
+        if (std::fabs(residual) <= 16.0 * pr.e * target) return;
+        const double r = rcomp_(&av, &xv);
+        if (r == 0.0) return;
+        const double t = residual / r;
+        const double w = 0.5 * (am1 - xv);
+        if (!(std::fabs(t) <= 0.1 && std::fabs(w * t) <= 0.1)) return;
+        const double h = t * (1.0 + w * t);
+        const double next = xv * (1.0 - h);
+        if (!(next > 0.0)) return;
+        *ierr += 1;
+        *x = next;
+        // As in the published rule, a step of at most eps0 settles x: the third-order step
+        // leaves an error of order h^3, with no need to evaluate the ratio again.
+        if (std::fabs(h) <= pr.eps) return;
     }
 }
 
@@ -206,6 +251,7 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
                 xn = series(a, y, s, z);
                 if (b <= bmin[iop - 1]) {
                     *x = xn;
+                    polish(pr, false, x, ierr);
                     return 0;
                 }
             }
@@ -241,7 +287,10 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
         if (a >= amin[iop - 1]) {
             *x = xn;
             const double d = 0.5 + (0.5 - *x / a);
-            if (std::fabs(d) <= dmin[iop - 1]) return 0;
+            if (std::fabs(d) <= dmin[iop - 1]) {
+                polish(pr, p <= 0.5, x, ierr);
+                return 0;
+            }
         }
 
         if (p > 0.5) {
@@ -277,7 +326,10 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
                     *x = xv;
                     xn = xv;
                     if (xn <= 0.01 * ap1) {
-                        if (xn <= emin[iop - 1] * ap1) return 0;
+                        if (xn <= emin[iop - 1] * ap1) {
+                            polish(pr, true, x, ierr);
+                            return 0;
+                        }
                         by_series = false;
                     }
                 }
@@ -299,7 +351,9 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
     }
 
     if (next == Next::dispatch) next = p > 0.5 ? Next::upper_tail : Next::lower_tail;
-    schroeder(pr, xn, next == Next::lower_tail, x, ierr);
+    const bool lower = next == Next::lower_tail;
+    const double left = schroeder(pr, xn, lower, x, ierr);
+    if (*ierr > 0 && left > 0.125 * e) polish(pr, lower, x, ierr);
     return 0;
 }
 

@@ -52,18 +52,17 @@ std::map<std::string, kelvo_test::Worst> gratio_worst(size_t k) {
 }
 
 // Bounds above 1e-15 are the measured worst cases of the published approximations, rounded
-// up: the rational forms of gamma_, gamln1_ and gam1_ carry about 15 significant digits;
-// gamma_ beyond 15 and rcomp_ for large a take exp of a large exponent, whose rounding the
-// exponential multiplies (for rcomp_ the rounding of x/a alone moves the true value by
-// |a - x| times the precision, 2e-13 at a = 137524, x = 139480); alngam_ has an absolute
-// error near 3e-15 (measured absolutely on 0.75..2.5, where ln Gamma is small).
+// up: the rational forms of gamma_, gamln1_ and gam1_ carry about 15 significant digits
+// (gamma_ beyond 15 and rcomp_ form their exponents in double length: measured 5.6e-15 for
+// gamma_'s Stirling branch, 1.9e-15 for its reflection, 5.3e-15 for rcomp_ with
+// 1 <= a < 20 through gamma_, 2.3e-15 for large a); alngam_ has an absolute error near
+// 3e-15 (measured absolutely on 0.75..2.5, where ln Gamma is small).
 TEST(GammaReference, GammaFunctions) {
     const auto &rows = table();
     auto unary = [](double (*f)(double *)) {
         return [f](const Args &a) { return Args{call(f, a[0])}; };
     };
-    expect_within(worst_by_region(rows, "gamma", unary(gamma_)), "gamma", 6e-15,
-                  {{"stirling", 2e-13}, {"reflection", 2e-13}});
+    expect_within(worst_by_region(rows, "gamma", unary(gamma_)), "gamma", 6e-15);
     expect_within(worst_by_region(rows, "gamln", unary(gamln_)), "gamln", 3e-15);
     expect_within(worst_by_region(rows, "alngam", unary(alngam_), 0, {{"near_zero"}}), "alngam", 3e-15,
                   {{"near_zero", 5e-15}, {"rational", 1e-14}});
@@ -75,20 +74,56 @@ TEST(GammaReference, GammaFunctions) {
                                       return Args{rcomp_(&av, &xv)};
                                   },
                                   0, tails),
-                  "rcomp", 1e-14, {{"large", 2.5e-13}, {"large/deep", 2e-12}});
+                  "rcomp", 6e-15);
 }
 
-// Target 5e-14 for both tails. Above it, as measured: Temme's expansion, truncated after
-// a^-7, near its edges (|1 - x/a| close to 0.4 with a near 20) and for large a, where the
-// ratio itself moves by |a - x| times the rounding of x; and the far tails below 1e-30,
-// where the prefactor is exp of an exponent of some hundreds.
+// Target 3e-14 for both tails (measured 2.5e-14: Q as the complement of the Taylor series'
+// P near 0.87 at a = 1.1, the published choice of method). Above it, as measured: Temme's
+// expansion, truncated after a^-7, near a = 20 with |1 - x/a| from 0.3 to 0.4 (6.6e-14 at
+// a = 20.3, x = 13.4; the "prefactor" rows at a = 21.5, x = 14.9 lie in Temme's range too,
+// 3.0e-14). The prefactor's exponent is formed in double length, so the far tails below
+// 1e-30 stay within the target.
 TEST(GammaReference, IncompleteGammaRatios) {
-    const std::map<std::string, double> bounds{
-        {"temme", 1.5e-13},           {"temme/deep", 1.5e-12},      {"prefactor/deep", 2e-13},
-        {"asymptotic/deep", 1e-13}, {"small_fraction/deep", 1e-13}, {"level1", 5e-6},
-        {"level1/deep", 5e-6},      {"level2", 5e-3},             {"level2/deep", 5e-3}};
-    expect_within(gratio_worst(0), "gratio P", 5e-14, bounds);
-    expect_within(gratio_worst(1), "gratio Q", 5e-14, bounds);
+    const std::map<std::string, double> bounds{{"temme", 7e-14}, {"prefactor", 3.5e-14}, {"level1", 5e-6},
+                                               {"level1/deep", 5e-6}, {"level2", 5e-3}, {"level2/deep", 5e-3}};
+    expect_within(gratio_worst(0), "gratio P", 3e-14, bounds);
+    expect_within(gratio_worst(1), "gratio Q", 3e-14, bounds);
+}
+
+const std::vector<kelvo_test::ReferenceRow> &large_table() {
+    static const auto rows = kelvo_test::load_table("large_gamma_reference.txt");
+    return rows;
+}
+
+Args kernel(int (*f)(double *, double *, double *, double *), const Args &a) {
+    double x = a[0], shape = a[1], p = -1.0, q = -1.0;
+    f(&x, &shape, &p, &q);
+    return {p, q};
+}
+
+// Shapes 1e3 to 1e6, 1 to 40 standard deviations from the mean and the tails down to 1e-300
+// (tests/data/large_gamma_reference.txt, from tools/make_large_gamma_reference.py). Before
+// the exponents a rlog(x/a) were formed in double length the rounding of x/a and of a rlog
+// alone moved the ratios by (|x - a| + a rlog) ulp, up to 2.9e-12 here. Measured now: 4.0e-15
+// (the tails below 1e-30, where exp multiplies the last rounding of an exponent near 700),
+// 1.4e-15 above.
+TEST(GammaReference, LargeShapes) {
+    for (size_t k : {0, 1}) {
+        expect_within(worst_by_region(large_table(), "gratio",
+                                      [](const Args &a) {
+                                          const Pq r = ratio(a[1], a[2], static_cast<int>(a[0]));
+                                          return Args{r.p, r.q};
+                                      },
+                                      k, tails),
+                      k == 0 ? "gratio P" : "gratio Q", 2e-15, {{"temme/deep", 5e-15}, {"prefactor/deep", 5e-15}});
+        using Kernel = int (*)(double *, double *, double *, double *);
+        const std::pair<const char *, Kernel> kernels[] = {{"cumgam", cumgam_}, {"cumchi", cumchi_}, {"cumpoi", cumpoi_}};
+        for (const auto &[name, f] : kernels) {
+            expect_within(worst_by_region(large_table(), name, [f = f](const Args &a) { return kernel(f, a); }, k,
+                                          tails),
+                          name, 2e-15, {{"large/deep", 5e-15}});
+        }
+    }
 }
 
 TEST(GammaReference, SmallShapeRatio) {

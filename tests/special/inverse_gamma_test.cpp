@@ -3,6 +3,7 @@
 // statuses and the returns without iteration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -36,16 +37,26 @@ const std::vector<kelvo_test::ReferenceRow> &table() {
     return rows;
 }
 
-// The iteration stops once a step changes x by at most 1e-10 relative (eps0 of the published
-// algorithm); Schroeder's third-order steps usually land far closer than that.
-TEST(InverseGammaReference, SolutionsWithinTheStoppingTolerance) {
-    expect_within(worst_by_region(table(), "gaminv",
-                                  [](const Args &a) {
-                                      const Solution s = inverse(a[0], a[1], a[2]);
-                                      EXPECT_GE(s.ierr, 0) << a[0] << " " << a[1];
-                                      return Args{s.x};
-                                  }),
-                  "gaminv", 1e-10);
+Args solved(const Args &a) {
+    const Solution s = inverse(a[0], a[1], a[2]);
+    EXPECT_GE(s.ierr, 0) << a[0] << " " << a[1];
+    return Args{s.x};
+}
+
+// The published iteration stops at a step of 1e-10 relative (eps0) or a residual of 1e-5
+// relative, and some first approximations are returned without iteration (up to 1.2e-11
+// off here before); further Schroeder steps then refine x until the residual is at the
+// ratio's rounding. Measured: 6.5e-15 (a = 1.28, p = 0.66) and 4.9e-15 for a < 1, where x
+// moves by 1/a times the rounding of the ratio.
+TEST(InverseGammaReference, SolutionsToTheRatiosAccuracy) {
+    expect_within(worst_by_region(table(), "gaminv", solved), "gaminv", 7e-15);
+}
+
+// Shapes 1e3 to 1e6 (tests/data/large_gamma_reference.txt): measured 1.8e-16, within an ulp
+// (4.0e-14 before the refinement).
+TEST(InverseGammaReference, LargeShapes) {
+    static const auto rows = kelvo_test::load_table("large_gamma_reference.txt");
+    expect_within(worst_by_region(rows, "gaminv", solved), "gaminv", 2.5e-16);
 }
 
 TEST(InverseGamma, Statuses) {
@@ -79,17 +90,34 @@ TEST(InverseGamma, ReturnsWithoutIteration) {
     s = inverse(1.0, 0.05, 0.95);
     EXPECT_EQ(s.ierr, 0);
     EXPECT_NEAR(s.x / -std::log1p(-0.05), 1.0, 1e-15);
-    // a = 0.1 with q so small that b = q Gamma(1.1)/0.1 is below 1e-28: the series answer.
-    s = inverse(0.1, 1.0, 1e-30);
-    EXPECT_EQ(s.ierr, 0);
-    double a = 0.1, p = 0.0, q = 0.0;
-    int zero = 0;
-    gratio_(&a, &s.x, &p, &q, &zero);
-    EXPECT_NEAR(q / 1e-30, 1.0, 1e-6);
-    // Large a with p near 0.5: the first approximation is within 1e-6 of a and is accepted.
-    s = inverse(1e6, 0.5, 0.5);
-    EXPECT_EQ(s.ierr, 0);
-    EXPECT_NEAR(s.x / 1e6, 1.0, 1e-6);
+}
+
+// The first approximations that the published algorithm returns without iteration are
+// refined by Schroeder steps, counted in ierr, to the accuracy of the ratio: the tail at the
+// answer matches the target within 4e-15 plus what one ulp of x moves it by, (r/tail) ulp
+// with r = e^-x x^a/Gamma(a) (69 ulp for a = 0.1, q = 1e-30). Unrefined, the tails were off
+// by 2.8e-9, 2.8e-11 and 3.6e-10.
+TEST(InverseGamma, FirstApproximationsAreRefined) {
+    const struct {
+        double a, p, q;
+    } cases[] = {
+        // a = 0.1 with q so small that b = q Gamma(1.1)/0.1 is below 1e-28: the series answer.
+        {0.1, 1.0, 1e-30},
+        // Large a with p near 0.5: the first approximation is within 1e-6 of a.
+        {1e6, 0.5, 0.5},
+        // x at most 0.002 (a + 1) from the lower-tail approximation.
+        {28.8899489960175, 1.7086258191030267e-67, 1.0},
+    };
+    for (auto c : cases) {
+        Solution s = inverse(c.a, c.p, c.q);
+        EXPECT_GT(s.ierr, 0) << c.a;
+        double a = c.a, p = 0.0, q = 0.0;
+        int zero = 0;
+        gratio_(&a, &s.x, &p, &q, &zero);
+        const double target = std::min(c.p, c.q);
+        const double one_ulp_of_x = rcomp_(&a, &s.x) / target * 0x1p-52;
+        EXPECT_NEAR((c.p <= c.q ? p : q) / target, 1.0, 4e-15 + one_ulp_of_x) << c.a;
+    }
 }
 
 TEST(InverseGamma, IterationCountsAndSuppliedStart) {
