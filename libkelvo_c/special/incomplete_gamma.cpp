@@ -37,7 +37,7 @@ constexpr double e00[3] = {0.00025, 0.025, 0.14};
 constexpr double x00[3] = {31.0, 17.0, 9.7};
 
 // Taylor coefficients of Temme's c_k(eta), constant term first (row k holds d_k0, d_k1, ...),
-// to 15 significant digits: tools/derive_temme_coefficients.py derives them exactly, and
+// to 15 significant digits: tools/make_temme_coefficients.py derives them exactly, and
 // tools/temme_coefficients.txt is its output.
 constexpr double d0[14] = {-0.333333333333333,    0.0833333333333333,   -0.0148148148148148,
                            0.00115740740740741,   0.000352733686067019, -0.000178755144032922,
