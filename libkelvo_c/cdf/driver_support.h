@@ -19,12 +19,14 @@
 
 namespace kelvo::cdf {
 
-// The set-up of every parameter search and of every solve on [0, 1].
+// The set-up of every parameter search and of every solve on [0, 1]. The absolute tolerance
+// is the relative one times the smallest normal double, so it cannot bind for any answer of
+// at least that magnitude: every such answer is found to the relative tolerance.
 constexpr double kAbsStep = 0.5;
 constexpr double kRelStep = 0.5;
 constexpr double kStepFactor = 5.0;
-constexpr double kAbsTol = 1e-50;
 constexpr double kRelTol = 1e-13;
+constexpr double kAbsTol = kRelTol * std::numeric_limits<double>::min();
 constexpr double kSearchStart = 5.0;
 
 // Range ends of the searches.

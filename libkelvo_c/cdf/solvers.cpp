@@ -7,11 +7,16 @@
 //   F - target changes sign, then hands the bracket to the zero finder.
 // dzror_: the zero finder of Bus and Dekker (1975, "Two efficient algorithms with guaranteed
 //   convergence for finding a zero of a function", ACM TOMS 1): inverse linear or quadratic
-//   interpolation, safeguarded by bisection, each step at least the tolerance.
+//   interpolation, safeguarded by bisection, each step at least the tolerance. Over a bracket
+//   of one sign that spans many decades the safeguarding bisection halves the exponent rather
+//   than the magnitude, so that an answer far below the bracket's outer end is reached to
+//   relative accuracy in a few dozen steps.
 //
 // Each solver's progress lives in one process-global instance: one solve at a time.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "fortran_runtime.h"
 #include "host_interface.h"
@@ -39,12 +44,48 @@ struct ZeroState {
     double b = 0, fb = 0, k = 0, fk = 0, a = 0, fa = 0, d = 0, fd = 0, w = 0, h = 0;
     int stall_count = 0;
     bool first_step = false;
+    bool halved = false;  // the last step went the whole half-interval, or was a bisection
     long evaluations = 0;
 } zero;
 
 // With positive tolerances the zero finder ends within a few thousand evaluations over any
 // finite bracket; this bound only stops a solve that could not end (zero tolerances, say).
 constexpr long kMaxZeroEvaluations = 100000;
+
+// Over a bracket of one sign whose outer end lies more than this factor above its inner one,
+// the middle toward which a step is capped is the geometric mean of the ends, once an
+// interpolated step has failed to cross the answer. Below that factor, or before any such
+// failure, it is the midpoint, as published.
+constexpr double kExponentMiddleRatio = 1e3;
+
+// The step from b to the middle of the bracket [b, k], whose arithmetic half is h. The inner
+// end counts as at least `floor`: below it the absolute tolerance governs, and halving the
+// magnitude is what meets that tolerance (zero and subnormal ends count as the smallest
+// normal double).
+double half_step(double b, double k, double h, double floor) {
+    const bool same_sign = (b >= 0 && k >= 0) || (b <= 0 && k <= 0);
+    const double inner = std::fmax(std::fmin(std::fabs(b), std::fabs(k)), floor);
+    const double outer = std::fmax(std::fabs(b), std::fabs(k));
+    if (!same_sign || !(outer > kExponentMiddleRatio * inner)) return h;
+    // The geometric mean, as the product of square roots so that it cannot overflow.
+    const double mean = std::sqrt(outer) * std::sqrt(inner);
+    return (b + k < 0 ? -mean : mean) - b;
+}
+
+// The power of 2 that brings the largest of the finite values fa, fb, fd into [0.5, 1); 1
+// when they are all 0 or one is not finite.
+double interpolation_scale(double fa, double fb, double fd) {
+    const double largest = std::fmax(std::fabs(fa), std::fmax(std::fabs(fb), std::fabs(fd)));
+    if (!(largest > 0) || !std::isfinite(largest)) return 1.0;
+    return std::ldexp(1.0, std::clamp(-std::ilogb(largest) - 1, -1022, 1023));
+}
+
+// The magnitude below which the absolute tolerance abs_tol binds over the relative one.
+double absolute_tolerance_floor(double abs_tol, double rel_tol) {
+    const double smallest_normal = std::numeric_limits<double>::min();
+    if (!(rel_tol > 0)) return std::numeric_limits<double>::infinity();
+    return std::fmax(smallest_normal, abs_tol / rel_tol);
+}
 
 void report_start_outside_range() {
     static int status = 0;
@@ -100,21 +141,31 @@ void zero_continue(ZeroStep entry, int *status, double *x, double *x_low, double
         *status = bracketed && z.evaluations < kMaxZeroEvaluations ? 0 : -1;
         return;
     }
-    if (z.stall_count > 3) {
-        z.w = z.h;  // bisection
+    const double half = z.stall_count > 0
+                            ? half_step(z.b, z.k, z.h, absolute_tolerance_floor(z.abs_tol, z.rel_tol))
+                            : z.h;
+    z.halved = z.stall_count > 3;
+    if (z.halved) {
+        z.w = half;  // bisection
     } else {
         tol = d_sign(&tol, &z.h);
-        double p = (z.b - z.a) * z.fb;
+        // The step p/q and its tests are homogeneous in the function values, so they are
+        // taken on the values scaled by a power of 2 that brings the largest near 1: the
+        // same numbers wherever nothing underflows, and right where the products of tiny
+        // values (a tail near 1e-200, say) would underflow to 0.
+        const double scale = interpolation_scale(z.fa, z.fb, z.fd);
+        const double fa = z.fa * scale, fb = z.fb * scale, fd = z.fd * scale;
+        double p = (z.b - z.a) * fb;
         double q;
         if (z.first_step) {
-            q = z.fa - z.fb;  // secant
+            q = fa - fb;  // secant
             z.first_step = false;
         } else {
             // Inverse quadratic interpolation through a, b and d.
-            double s1 = (z.fd - z.fb) / (z.d - z.b);
-            double s2 = (z.fd - z.fa) / (z.d - z.a);
+            double s1 = (fd - fb) / (z.d - z.b);
+            double s2 = (fd - fa) / (z.d - z.a);
             p = s2 * p;
-            q = s1 * z.fa - s2 * z.fb;
+            q = s1 * fa - s2 * fb;
         }
         if (p < 0) {
             p = -p;
@@ -123,10 +174,11 @@ void zero_continue(ZeroStep entry, int *status, double *x, double *x_low, double
         if (z.stall_count == 3) p *= 2;
         if (p == 0 || p <= q * tol)
             z.w = tol;
-        else if (p < z.h * q)
+        else if (p < half * q)
             z.w = p / q;
         else
-            z.w = z.h;
+            z.w = half;
+        z.halved = z.w == half;
     }
     z.d = z.a;
     z.fd = z.fa;
@@ -328,7 +380,7 @@ int dzror_0_(int selector, int *status, double *x, double *fval, double *x_low, 
         if (no_sign_change(z.fk, z.fb)) {
             zero_continue(ZeroStep::Reset, status, x, x_low, x_high);
         } else {
-            z.stall_count = z.w == z.h ? 0 : z.stall_count + 1;
+            z.stall_count = z.halved ? 0 : z.stall_count + 1;
             zero_continue(ZeroStep::Best, status, x, x_low, x_high);
         }
         return 0;
