@@ -58,18 +58,17 @@ constexpr long kMaxZeroEvaluations = 100000;
 // failure, it is the midpoint, as published.
 constexpr double kExponentMiddleRatio = 1e3;
 
-// The step from b to the middle of the bracket [b, k], whose arithmetic half is h. The inner
-// end counts as at least `floor`: below it the absolute tolerance governs, and halving the
-// magnitude is what meets that tolerance (zero and subnormal ends count as the smallest
-// normal double).
-double half_step(double b, double k, double h, double floor) {
+// The middle of the bracket [b, k] whose midpoint is m. The inner end counts as at least
+// `floor`: below it the absolute tolerance governs, and halving the magnitude is what meets
+// that tolerance (zero and subnormal ends count as the smallest normal double).
+double bracket_middle(double b, double k, double m, double floor) {
     const bool same_sign = (b >= 0 && k >= 0) || (b <= 0 && k <= 0);
     const double inner = std::fmax(std::fmin(std::fabs(b), std::fabs(k)), floor);
     const double outer = std::fmax(std::fabs(b), std::fabs(k));
-    if (!same_sign || !(outer > kExponentMiddleRatio * inner)) return h;
+    if (!same_sign || !(outer > kExponentMiddleRatio * inner)) return m;
     // The geometric mean, as the product of square roots so that it cannot overflow.
     const double mean = std::sqrt(outer) * std::sqrt(inner);
-    return (b + k < 0 ? -mean : mean) - b;
+    return b + k < 0 ? -mean : mean;
 }
 
 // The power of 2 that brings the largest of the finite values fa, fb, fd into [0.5, 1); 1
@@ -141,9 +140,13 @@ void zero_continue(ZeroStep entry, int *status, double *x, double *x_low, double
         *status = bracketed && z.evaluations < kMaxZeroEvaluations ? 0 : -1;
         return;
     }
-    const double half = z.stall_count > 0
-                            ? half_step(z.b, z.k, z.h, absolute_tolerance_floor(z.abs_tol, z.rel_tol))
-                            : z.h;
+    // The step to the middle of the bracket; the geometric middle is taken as the new point
+    // itself, since b plus the step to it can round to the inner end.
+    const double middle = z.stall_count > 0
+                              ? bracket_middle(z.b, z.k, m, absolute_tolerance_floor(z.abs_tol, z.rel_tol))
+                              : m;
+    const bool exponent_middle = middle != m;
+    const double half = exponent_middle ? middle - z.b : z.h;
     z.halved = z.stall_count > 3;
     if (z.halved) {
         z.w = half;  // bisection
@@ -184,7 +187,7 @@ void zero_continue(ZeroStep entry, int *status, double *x, double *x_low, double
     z.fd = z.fa;
     z.a = z.b;
     z.fa = z.fb;
-    z.b = z.b + z.w;
+    z.b = exponent_middle && z.halved ? middle : z.b + z.w;
     *x_low = z.b;
     ++z.evaluations;
     ask(z.resume_point, 3, status, x, z.b);

@@ -130,7 +130,9 @@ TEST(Drivers, EveryWhichRoundTrips) {
                 Result r = run(name, which, args);
                 ASSERT_EQ(r.status, 0) << name << " which " << which;
                 if (has_complement(name, which)) {
-                    EXPECT_EQ(r.args[sought + 1], 1.0 - r.args[sought]) << name << " which " << which;
+                    // Either of the pair is the one solved for, the other its complement.
+                    const double v = r.args[sought], c = r.args[sought + 1];
+                    EXPECT_TRUE(c == 1.0 - v || v == 1.0 - c) << name << " which " << which;
                 }
                 // The pair recomputed at the answer gives the tail the driver solved on.
                 Args check = r.args;
@@ -215,12 +217,16 @@ TEST(Drivers, SearchOutsideItsRangeLeavesTheRangeEnd) {
     EXPECT_EQ(t.args[3], 1e10);
 }
 
-TEST(Drivers, BinomialSearchForSNeedsXnOfFive) {
-    testing::internal::CaptureStdout();
-    Result r = run("cdfbin", 2, {0.5, 0.5, 0, 4, 0.3, 0.7});
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), " SMALL, X, BIG not monotone in INVR\n");
-    EXPECT_EQ(r.status, -100);
-    EXPECT_EQ(r.bound, -999);  // not written
+// The search for S starts at 5, or in the middle of [0, XN] when XN is below 5.
+TEST(Drivers, BinomialSearchForSWithFewTrials) {
+    for (double xn : {0.5, 1.0, 4.0, 4.99}) {
+        Result r = run("cdfbin", 2, {0.9, 0.1, 0, xn, 0.3, 0.7});
+        ASSERT_EQ(r.status, 0) << xn;
+        EXPECT_GT(r.args[2], 0) << xn;
+        EXPECT_LT(r.args[2], xn) << xn;
+        Result back = run("cdfbin", 1, r.args);
+        EXPECT_LE(relative(back.args[1], 0.1), 1e-12) << xn << " S " << r.args[2];
+    }
 }
 
 TEST(Drivers, NoncentralDriversIgnoreQ) {
