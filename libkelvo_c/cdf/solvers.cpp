@@ -45,6 +45,9 @@ struct ZeroState {
     int stall_count = 0;
     bool first_step = false;
     bool halved = false;  // the last step went the whole half-interval, or was a bisection
+    bool crossed = false; // the last point lay beyond the answer, on the counterpoint's side
+    double span_mark = 0; // the exponent span when it last halved
+    int slow_steps = 0;   // steps since then
     long evaluations = 0;
 } zero;
 
@@ -53,22 +56,30 @@ struct ZeroState {
 constexpr long kMaxZeroEvaluations = 100000;
 
 // Over a bracket of one sign whose outer end lies more than this factor above its inner one,
-// the middle toward which a step is capped is the geometric mean of the ends, once an
-// interpolated step has failed to cross the answer. Below that factor, or before any such
-// failure, it is the midpoint, as published.
+// the middle toward which a step is capped, and at which a bisection lands, is the geometric
+// mean of the ends whenever the last step fell short of the answer, or when three steps in
+// a row have not halved the bracket's span in the exponent (the way Brent, 1973, forces a
+// bisection when interpolation stops shrinking the bracket). Below that factor, or after a
+// step beyond the answer, it is the midpoint, as published.
 constexpr double kExponentMiddleRatio = 1e3;
+constexpr int kSlowStepsInTheExponent = 3;
 
-// The middle of the bracket [b, k] whose midpoint is m. The inner end counts as at least
-// `floor`: below it the absolute tolerance governs, and halving the magnitude is what meets
-// that tolerance (zero and subnormal ends count as the smallest normal double).
-double bracket_middle(double b, double k, double m, double floor) {
+struct ExponentMiddle {
+    double point;  // the geometric mean of the ends, with their sign
+    double span;   // log2(outer / inner); 0 when the bracket is not one of many decades
+};
+
+// The geometric middle of the bracket [b, k]. The inner end counts as at least `floor`:
+// below it the absolute tolerance governs, and halving the magnitude is what meets that
+// tolerance (zero and subnormal ends count as the smallest normal double).
+ExponentMiddle exponent_middle(double b, double k, double floor) {
     const bool same_sign = (b >= 0 && k >= 0) || (b <= 0 && k <= 0);
     const double inner = std::fmax(std::fmin(std::fabs(b), std::fabs(k)), floor);
     const double outer = std::fmax(std::fabs(b), std::fabs(k));
-    if (!same_sign || !(outer > kExponentMiddleRatio * inner)) return m;
+    if (!same_sign || !(outer > kExponentMiddleRatio * inner)) return {0.0, 0.0};
     // The geometric mean, as the product of square roots so that it cannot overflow.
     const double mean = std::sqrt(outer) * std::sqrt(inner);
-    return b + k < 0 ? -mean : mean;
+    return {b + k < 0 ? -mean : mean, std::log2(outer) - std::log2(inner)};
 }
 
 // The power of 2 that brings the largest of the finite values fa, fb, fd into [0.5, 1); 1
@@ -142,12 +153,18 @@ void zero_continue(ZeroStep entry, int *status, double *x, double *x_low, double
     }
     // The step to the middle of the bracket; the geometric middle is taken as the new point
     // itself, since b plus the step to it can round to the inner end.
-    const double middle = z.stall_count > 0
-                              ? bracket_middle(z.b, z.k, m, absolute_tolerance_floor(z.abs_tol, z.rel_tol))
-                              : m;
-    const bool exponent_middle = middle != m;
-    const double half = exponent_middle ? middle - z.b : z.h;
-    z.halved = z.stall_count > 3;
+    const ExponentMiddle em = exponent_middle(z.b, z.k, absolute_tolerance_floor(z.abs_tol, z.rel_tol));
+    if (em.span <= 0.5 * z.span_mark) {
+        z.span_mark = em.span;
+        z.slow_steps = 0;
+    } else {
+        ++z.slow_steps;
+    }
+    const bool slow = em.span > 0 && z.slow_steps >= kSlowStepsInTheExponent;
+    const bool in_exponent = em.span > 0 && (!z.crossed || slow);
+    const double middle = in_exponent ? em.point : m;
+    const double half = in_exponent ? middle - z.b : z.h;
+    z.halved = z.stall_count > 3 || slow;
     if (z.halved) {
         z.w = half;  // bisection
     } else {
@@ -187,7 +204,7 @@ void zero_continue(ZeroStep entry, int *status, double *x, double *x_low, double
     z.fd = z.fa;
     z.a = z.b;
     z.fa = z.fb;
-    z.b = exponent_middle && z.halved ? middle : z.b + z.w;
+    z.b = in_exponent && z.halved ? middle : z.b + z.w;
     *x_low = z.b;
     ++z.evaluations;
     ask(z.resume_point, 3, status, x, z.b);
@@ -376,11 +393,14 @@ int dzror_0_(int selector, int *status, double *x, double *fval, double *x_low, 
         }
         z.fa = *fval;
         z.first_step = true;
+        z.crossed = true;
+        z.span_mark = std::numeric_limits<double>::infinity();
         zero_continue(ZeroStep::Reset, status, x, x_low, x_high);
         return 0;
     case 3:
         z.fb = *fval;
-        if (no_sign_change(z.fk, z.fb)) {
+        z.crossed = no_sign_change(z.fk, z.fb);
+        if (z.crossed) {
             zero_continue(ZeroStep::Reset, status, x, x_low, x_high);
         } else {
             z.stall_count = z.halved ? 0 : z.stall_count + 1;

@@ -1,5 +1,6 @@
 // The eleven distribution-function drivers: solves against mpmath-solved answers
-// (tests/data/cdf_inversion_reference.txt, tools/make_cdf_inversion_reference.py), round trips
+// (tests/data/cdf_inversion_reference.txt, tools/make_cdf_inversion_reference.py, and
+// tests/data/small_answer_reference.txt, tools/make_small_answer_reference.py), round trips
 // of every `which`, the statuses and bounds, the NaN rule, and that every call ends.
 #include <gtest/gtest.h>
 
@@ -92,6 +93,27 @@ TEST(Drivers, SolvesAgreeWithMpmath) {
         const double got = r.args[static_cast<size_t>(sought)], want = row.expected[0];
         EXPECT_LE(std::fabs(got - want), std::fmax(1e-50, (noncentral ? 2e-4 : 1e-12) * std::fabs(want)))
             << row.text << "  got " << got;
+    }
+}
+
+// Tiny answers, and probability pairs next to 0 or 1 from either tail
+// (tests/data/small_answer_reference.txt, tools/make_small_answer_reference.py): each answer,
+// and for a pair both of it, to the solver's relative tolerance.
+TEST(Drivers, SmallAnswersAgreeWithMpmath) {
+    static const auto rows = kelvo_test::load_table("small_answer_reference.txt");
+    ASSERT_FALSE(rows.empty());
+    for (const auto &row : rows) {
+        const int which = std::atoi(row.region.c_str());
+        const size_t sought = static_cast<size_t>(kDrivers.at(row.function).computes[static_cast<size_t>(which - 1)]);
+        Args args = row.args;
+        for (size_t k = 0; k < row.expected.size(); ++k) args[sought + k] = 5.0;  // not read
+        Result r = run(row.function, which, args);
+        EXPECT_EQ(r.status, 0) << row.text;
+        // The zero finder stops within 1e-13 of the answer, relative; the kernel's own error,
+        // divided by how fast the tail moves with the answer (as its power 0.001 in the worst
+        // row, beta X with A = 0.001), adds the rest: measured worst 1.89e-13.
+        for (size_t k = 0; k < row.expected.size(); ++k)
+            EXPECT_LE(relative(r.args[sought + k], row.expected[k]), 2.5e-13) << row.text << "  got " << r.args[sought + k];
     }
 }
 
