@@ -52,7 +52,10 @@ struct ZeroState {
 } zero;
 
 // With positive tolerances the zero finder ends within a few thousand evaluations over any
-// finite bracket; this bound only stops a solve that could not end (zero tolerances, say).
+// finite bracket. The drivers' solves take at most 277 (measured over the reference tables
+// and arguments from 0 to infinity: an answer of 0 met to the absolute tolerance 2.2e-321),
+// most of them under 40; this bound only stops a solve that could not end (NaN values or
+// zero tolerances, say).
 constexpr long kMaxZeroEvaluations = 100000;
 
 // Over a bracket of one sign whose outer end lies more than this factor above its inner one,
