@@ -111,7 +111,7 @@ TEST(Drivers, SmallAnswersAgreeWithMpmath) {
         EXPECT_EQ(r.status, 0) << row.text;
         // The zero finder stops within 1e-13 of the answer, relative; the kernel's own error,
         // divided by how fast the tail moves with the answer (as its power 0.001 in the worst
-        // row, beta X with A = 0.001), adds the rest: measured worst 1.89e-13.
+        // row, beta X with A = 0.001), adds the rest: measured worst 2.09e-13.
         for (size_t k = 0; k < row.expected.size(); ++k)
             EXPECT_LE(relative(r.args[sought + k], row.expected[k]), 2.5e-13) << row.text << "  got " << r.args[sought + k];
     }

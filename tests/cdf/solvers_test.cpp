@@ -223,7 +223,8 @@ TEST(ZeroFinder, TinyRootsToTheRelativeTolerance) {
 }
 
 // The search's walk down from 5 ends at the range end; the zero finder then reaches the
-// answer from there, whether the range starts at 0 or at 1e-300.
+// answer from there, whether the range starts at 0 or at 1e-300 (at most 32 evaluations
+// measured).
 TEST(Search, TinyAnswersToTheRelativeTolerance) {
     for (double small : {0.0, 1e-300}) {
         for (double root : {1e-299, 1e-150, 1e-40}) {
