@@ -234,9 +234,6 @@ void cdfbinError(int status, double bound) {
     if (common_status(kBinNames, status, bound)) return;
     if (status == 4)
         Tesselerror(999, "%s", " Pr + Ompr .ne. 1 \n");
-    else if (status == -100)
-        // The search for S runs over [0, Xn] from 5.
-        Tesselerror(999, "%s", gettext("kelvo_cdfbin: the search for S needs Xn of at least 5.\n"));
     else
         unlisted_status("kelvo_cdfbin", status);
 }

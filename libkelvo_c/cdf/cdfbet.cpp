@@ -1,5 +1,6 @@
 // The beta distribution with shapes A and B: P and Q from X (with Y = 1 - X), X and Y by the
-// zero finder on [0, 1], or A or B by a bracketing search over [1e-300, 1e300]. Every solve
+// zero finder (on whichever of X and Y is below 0.5 at the answer, so that both come out to
+// full relative accuracy), or A or B by a bracketing search over [1e-300, 1e300]. Every solve
 // works on the smaller tail: kernel P - P when P <= Q, else kernel Q - Q.
 #include "driver_support.h"
 
@@ -37,18 +38,10 @@ extern "C" int cdfbet_(int *which, double *p, double *q, double *x, double *y, d
     const bool lower_tail = *p <= *q;
     double cum = 0.0, ccum = 0.0;
     if (w == 2) {
-        Solve s;
-        if (lower_tail) {
-            s = solve_unit_interval(x, y, [&] {
-                cumbet_(x, y, a, b, &cum, &ccum);
-                return cum - *p;
-            });
-        } else {
-            s = solve_unit_interval(y, x, [&] {
-                cumbet_(x, y, a, b, &cum, &ccum);
-                return ccum - *q;
-            });
-        }
+        Solve s = solve_probability_pair(x, y, [&] {
+            cumbet_(x, y, a, b, &cum, &ccum);
+            return lower_tail ? cum - *p : ccum - *q;
+        });
         report(s, 0.0, 1.0, status, bound);
         return 0;
     }

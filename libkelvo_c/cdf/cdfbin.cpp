@@ -1,6 +1,7 @@
 // The binomial distribution of XN trials with success probability PR (OMPR = 1 - PR): P and
 // Q from S, S by a search over [0, XN], XN by a search over [1e-300, 1e300], or PR and OMPR by
-// the zero finder on [0, 1]. Every solve works on the smaller tail.
+// the zero finder (on whichever of the two is below 0.5 at the answer). Every solve works on
+// the smaller tail.
 #include "driver_support.h"
 
 using namespace kelvo::cdf;
@@ -44,8 +45,7 @@ extern "C" int cdfbin_(int *which, double *p, double *q, double *s, double *xn, 
         return lower_tail ? cum - *p : ccum - *q;
     };
     if (w == 4) {
-        Solve r = lower_tail ? solve_unit_interval(pr, ompr, tail_difference)
-                             : solve_unit_interval(ompr, pr, tail_difference);
+        Solve r = solve_probability_pair(pr, ompr, tail_difference);
         report(r, 0.0, 1.0, status, bound);
         return 0;
     }
@@ -54,8 +54,10 @@ extern "C" int cdfbin_(int *which, double *p, double *q, double *s, double *xn, 
         return true;
     };
     if (w == 2) {
+        // The usual start 5 lies outside [0, XN] when XN is below 5: start in the middle.
         const double top = *xn;
-        report(search(s, 0.0, top, kSearchStart, evaluate), 0.0, top, status, bound);
+        const double start = top < kSearchStart ? top / 2 : kSearchStart;
+        report(search(s, 0.0, top, start, evaluate), 0.0, top, status, bound);
     } else {
         report(search(xn, kTiny, kHuge, kSearchStart, evaluate), kTiny, kHuge, status, bound);
     }

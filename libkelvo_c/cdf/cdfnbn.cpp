@@ -1,6 +1,7 @@
 // The negative binomial distribution: S failures before the XN-th success, success
 // probability PR (OMPR = 1 - PR). P and Q from S, S or XN by a search over [0, 1e300], or PR
-// and OMPR by the zero finder on [0, 1]. Every solve works on the smaller tail.
+// and OMPR by the zero finder (on whichever of the two is below 0.5 at the answer). Every
+// solve works on the smaller tail.
 #include "driver_support.h"
 
 using namespace kelvo::cdf;
@@ -41,8 +42,7 @@ extern "C" int cdfnbn_(int *which, double *p, double *q, double *s, double *xn, 
         return lower_tail ? cum - *p : ccum - *q;
     };
     if (w == 4) {
-        Solve r = lower_tail ? solve_unit_interval(pr, ompr, tail_difference)
-                             : solve_unit_interval(ompr, pr, tail_difference);
+        Solve r = solve_probability_pair(pr, ompr, tail_difference);
         report(r, 0.0, 1.0, status, bound);
         return 0;
     }

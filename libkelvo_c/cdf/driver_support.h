@@ -10,6 +10,7 @@
 // incomplete gamma ratio failed; -100 the search's start value lay outside its range.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -19,12 +20,14 @@
 
 namespace kelvo::cdf {
 
-// The set-up of every parameter search and of every solve on [0, 1].
+// The set-up of every parameter search and of every solve on [0, 1]. The absolute tolerance
+// is the relative one times the smallest normal double, so it cannot bind for any answer of
+// at least that magnitude: every such answer is found to the relative tolerance.
 constexpr double kAbsStep = 0.5;
 constexpr double kRelStep = 0.5;
 constexpr double kStepFactor = 5.0;
-constexpr double kAbsTol = 1e-50;
 constexpr double kRelTol = 1e-13;
+constexpr double kAbsTol = kRelTol * std::numeric_limits<double>::min();
 constexpr double kSearchStart = 5.0;
 
 // Range ends of the searches.
@@ -108,11 +111,15 @@ Solve search(double *x, double small, double big, double start, Evaluate &&evalu
     return s;
 }
 
-// Zero finder on [0, 1] for *variable, with *complement = 1 - *variable after every step.
-// evaluate() returns the kernel's value minus the target at the current pair.
-template <class Evaluate>
-Solve solve_unit_interval(double *variable, double *complement, Evaluate &&evaluate) {
-    double low = 0.0, high = 1.0, abs_tol = kAbsTol, rel_tol = kRelTol;
+namespace detail {
+
+// The zero finder on [0, high] for *variable, with *complement = 1 - *variable after every
+// step. Values of the equation already known at a point (`known`, pairs of point and value)
+// are passed back without evaluating it again.
+template <class Evaluate, size_t N>
+Solve zero_on(double *variable, double *complement, double high,
+              const std::array<std::array<double, 2>, N> &known, Evaluate &evaluate) {
+    double low = 0.0, abs_tol = kAbsTol, rel_tol = kRelTol;
     dstzr_(&low, &high, &abs_tol, &rel_tol);
     Solve s;
     int f_above = 0;
@@ -120,11 +127,43 @@ Solve solve_unit_interval(double *variable, double *complement, Evaluate &&evalu
     dzror_(&s.status, variable, &fval, &x_low, &x_high, &s.below_range, &f_above);
     *complement = 1.0 - *variable;
     while (s.status == 1) {
-        fval = evaluate();
+        const auto hit = std::find_if(known.begin(), known.end(),
+                                      [&](const auto &k) { return k[0] == *variable; });
+        fval = hit != known.end() ? (*hit)[1] : evaluate();
         dzror_(&s.status, variable, &fval, &x_low, &x_high, &s.below_range, &f_above);
         *complement = 1.0 - *variable;
     }
     return s;
+}
+
+inline bool same_strict_sign(double u, double v) { return (u > 0 && v > 0) || (u < 0 && v < 0); }
+
+}  // namespace detail
+
+// Solves evaluate() = 0 for a probability *first with its complement *second = 1 - *first
+// (beta X and Y, PR and OMPR). The equation is evaluated at the middle, first = second = 0.5,
+// and at first = 0 to learn on which half the answer lies; the one of the pair that is small
+// there is then the zero finder's variable on [0, 0.5] and the other its complement, so that
+// an answer next to 0 or to 1 comes out to full relative accuracy in the small one. When the
+// equation shows no sign change on [0, 1], the zero finder runs over [0, 1] for *first and
+// reports that outcome. evaluate() reads the current *first and *second.
+template <class Evaluate>
+Solve solve_probability_pair(double *first, double *second, Evaluate &&evaluate) {
+    using Known = std::array<double, 2>;
+    *first = 0.5, *second = 0.5;
+    const double f_middle = evaluate();
+    *first = 0.0, *second = 1.0;
+    const double f_first_zero = evaluate();
+    if (!detail::same_strict_sign(f_first_zero, f_middle))
+        return detail::zero_on(first, second, 0.5, std::array{Known{0.0, f_first_zero}, Known{0.5, f_middle}},
+                               evaluate);
+    *first = 1.0, *second = 0.0;
+    const double f_second_zero = evaluate();
+    if (!detail::same_strict_sign(f_second_zero, f_middle))
+        return detail::zero_on(second, first, 0.5, std::array{Known{0.0, f_second_zero}, Known{0.5, f_middle}},
+                               evaluate);
+    return detail::zero_on(first, second, 1.0, std::array{Known{0.0, f_first_zero}, Known{1.0, f_second_zero}},
+                           evaluate);
 }
 
 // A solver's outcome as the driver's status: -1 becomes 1 (bound `low`) or 2 (bound `high`).

@@ -7,11 +7,19 @@
 //   F - target changes sign, then hands the bracket to the zero finder.
 // dzror_: the zero finder of Bus and Dekker (1975, "Two efficient algorithms with guaranteed
 //   convergence for finding a zero of a function", ACM TOMS 1): inverse linear or quadratic
-//   interpolation, safeguarded by bisection, each step at least the tolerance.
+//   interpolation, safeguarded by bisection, each step at least the tolerance. Two additions
+//   let it reach an answer many decades below the bracket's outer end, to relative accuracy,
+//   in a few dozen steps: the interpolation works on function values scaled near 1, so that
+//   tiny tails do not underflow it, and over a bracket that spans many decades the middle
+//   used by the safeguards is taken in the exponent (the geometric mean of the ends).
 //
 // Each solver's progress lives in one process-global instance: one solve at a time.
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "fortran_runtime.h"
 #include "host_interface.h"
@@ -34,17 +42,79 @@ struct SearchState {
 struct ZeroState {
     // Set-up.
     double low_init = 0, high_init = 0, abs_tol = 0, rel_tol = 0;
+    double exponent_floor = 0;  // the inner end's least magnitude in the exponent middle
     // Progress.
     int resume_point = 0;
     double b = 0, fb = 0, k = 0, fk = 0, a = 0, fa = 0, d = 0, fd = 0, w = 0, h = 0;
     int stall_count = 0;
     bool first_step = false;
+    bool halved = false;  // the last step went the whole half-interval, or was a bisection
+    bool crossed = false; // the last point lay beyond the answer, on the counterpoint's side
+    int span_mark = 0;    // the exponent span when it last halved
+    int slow_steps = 0;   // steps since then
     long evaluations = 0;
 } zero;
 
 // With positive tolerances the zero finder ends within a few thousand evaluations over any
-// finite bracket; this bound only stops a solve that could not end (zero tolerances, say).
+// finite bracket. The drivers' solves take at most 277 (measured over the reference tables
+// and arguments from 0 to infinity: an answer of 0 met to the absolute tolerance 2.2e-321),
+// most of them under 40; this bound only stops a solve that could not end (NaN values or
+// zero tolerances, say).
 constexpr long kMaxZeroEvaluations = 100000;
+
+// Over a bracket whose ends have one sign and whose outer end lies more than this factor
+// above its inner one, the middle toward which a step is capped, and at which a bisection
+// lands, is the geometric mean of the ends whenever the last step fell short of the answer,
+// or when three steps in a row have not halved the bracket's span in the exponent (the way
+// Brent, 1973, forces a bisection when interpolation stops shrinking the bracket). Below that
+// factor, or after a step beyond the answer, it is the midpoint, as published.
+constexpr double kExponentMiddleRatio = 1e3;
+constexpr int kSlowStepsInTheExponent = 3;
+
+// The exponent field of a finite non-negative double (ilogb + 1023 for normal ones).
+inline int biased_exponent(double x) { return static_cast<int>(std::bit_cast<std::uint64_t>(x) >> 52); }
+
+// The bracket [b, k] as seen in the exponent. The inner end counts as at least `floor`:
+// below it the absolute tolerance governs, and halving the magnitude is what meets that
+// tolerance (zero and subnormal ends count as the smallest normal double).
+struct ExponentBracket {
+    double inner, outer;
+    int span;  // binary exponents from the inner end to the outer; 0 unless many decades
+};
+
+ExponentBracket exponent_bracket(double b, double k, double floor) {
+    // std::min and std::max, not fmin and fmax, which are library calls on this hot path; a
+    // NaN end fails the ratio test below either way.
+    const double ab = std::fabs(b), ak = std::fabs(k);
+    const double inner = std::max(std::min(ab, ak), floor), outer = std::max(ab, ak);
+    const bool same_sign = (b >= 0 && k >= 0) || (b <= 0 && k <= 0);
+    if (!same_sign || !(outer > kExponentMiddleRatio * inner) || !std::isfinite(outer)) return {inner, outer, 0};
+    return {inner, outer, biased_exponent(outer) - biased_exponent(inner)};
+}
+
+// The geometric mean of the ends, with their sign, as the product of square roots so that
+// it cannot overflow.
+double geometric_middle(const ExponentBracket &e, double b, double k) {
+    const double mean = std::sqrt(e.outer) * std::sqrt(e.inner);
+    return b + k < 0 ? -mean : mean;
+}
+
+// The power of 2 that brings the largest of the function values fa, fb, fd into [0.5, 1)
+// (within the normal range of scale factors), read off its exponent bits; 1 when all are 0
+// or one is not finite.
+double interpolation_scale(double fa, double fb, double fd) {
+    const double largest = std::max(std::fabs(fa), std::max(std::fabs(fb), std::fabs(fd)));
+    if (!(largest > 0) || !std::isfinite(largest)) return 1.0;  // a NaN may drop out of the max
+    const int scale_exponent = std::clamp(2045 - biased_exponent(largest), 1, 2046);
+    return std::bit_cast<double>(static_cast<std::uint64_t>(scale_exponent) << 52);
+}
+
+// The magnitude below which the absolute tolerance abs_tol binds over the relative one.
+double absolute_tolerance_floor(double abs_tol, double rel_tol) {
+    const double smallest_normal = std::numeric_limits<double>::min();
+    if (!(rel_tol > 0)) return std::numeric_limits<double>::infinity();
+    return std::fmax(smallest_normal, abs_tol / rel_tol);
+}
 
 void report_start_outside_range() {
     static int status = 0;
@@ -100,21 +170,41 @@ void zero_continue(ZeroStep entry, int *status, double *x, double *x_low, double
         *status = bracketed && z.evaluations < kMaxZeroEvaluations ? 0 : -1;
         return;
     }
-    if (z.stall_count > 3) {
-        z.w = z.h;  // bisection
+    // The step to the middle of the bracket; the geometric middle is taken as the new point
+    // itself, since b plus the step to it can round to the inner end.
+    const ExponentBracket e = exponent_bracket(z.b, z.k, z.exponent_floor);
+    if (2 * e.span <= z.span_mark) {
+        z.span_mark = e.span;
+        z.slow_steps = 0;
+    } else {
+        ++z.slow_steps;
+    }
+    const bool slow = e.span > 0 && z.slow_steps >= kSlowStepsInTheExponent;
+    const bool in_exponent = e.span > 0 && (!z.crossed || slow);
+    const double middle = in_exponent ? geometric_middle(e, z.b, z.k) : m;
+    const double half = in_exponent ? middle - z.b : z.h;
+    z.halved = z.stall_count > 3 || slow;
+    if (z.halved) {
+        z.w = half;  // bisection
     } else {
         tol = d_sign(&tol, &z.h);
-        double p = (z.b - z.a) * z.fb;
+        // The step p/q and its tests are homogeneous in the function values, so they are
+        // taken on the values scaled by a power of 2 that brings the largest near 1: the
+        // same numbers wherever nothing underflows, and right where the products of tiny
+        // values (a tail near 1e-200, say) would underflow to 0.
+        const double scale = interpolation_scale(z.fa, z.fb, z.first_step ? 0.0 : z.fd);
+        const double fa = z.fa * scale, fb = z.fb * scale, fd = z.fd * scale;
+        double p = (z.b - z.a) * fb;
         double q;
         if (z.first_step) {
-            q = z.fa - z.fb;  // secant
+            q = fa - fb;  // secant
             z.first_step = false;
         } else {
             // Inverse quadratic interpolation through a, b and d.
-            double s1 = (z.fd - z.fb) / (z.d - z.b);
-            double s2 = (z.fd - z.fa) / (z.d - z.a);
+            double s1 = (fd - fb) / (z.d - z.b);
+            double s2 = (fd - fa) / (z.d - z.a);
             p = s2 * p;
-            q = s1 * z.fa - s2 * z.fb;
+            q = s1 * fa - s2 * fb;
         }
         if (p < 0) {
             p = -p;
@@ -123,16 +213,17 @@ void zero_continue(ZeroStep entry, int *status, double *x, double *x_low, double
         if (z.stall_count == 3) p *= 2;
         if (p == 0 || p <= q * tol)
             z.w = tol;
-        else if (p < z.h * q)
+        else if (p < half * q)
             z.w = p / q;
         else
-            z.w = z.h;
+            z.w = half;
+        z.halved = z.w == half;
     }
     z.d = z.a;
     z.fd = z.fa;
     z.a = z.b;
     z.fa = z.fb;
-    z.b = z.b + z.w;
+    z.b = in_exponent && z.halved ? middle : z.b + z.w;
     *x_low = z.b;
     ++z.evaluations;
     ask(z.resume_point, 3, status, x, z.b);
@@ -290,6 +381,7 @@ int dzror_0_(int selector, int *status, double *x, double *fval, double *x_low, 
         z.high_init = *x_high_init;
         z.abs_tol = *abs_tol;
         z.rel_tol = *rel_tol;
+        z.exponent_floor = absolute_tolerance_floor(z.abs_tol, z.rel_tol);
         return 0;
     }
 
@@ -321,14 +413,17 @@ int dzror_0_(int selector, int *status, double *x, double *fval, double *x_low, 
         }
         z.fa = *fval;
         z.first_step = true;
+        z.crossed = true;
+        z.span_mark = std::numeric_limits<int>::max();
         zero_continue(ZeroStep::Reset, status, x, x_low, x_high);
         return 0;
     case 3:
         z.fb = *fval;
-        if (no_sign_change(z.fk, z.fb)) {
+        z.crossed = no_sign_change(z.fk, z.fb);
+        if (z.crossed) {
             zero_continue(ZeroStep::Reset, status, x, x_low, x_high);
         } else {
-            z.stall_count = z.w == z.h ? 0 : z.stall_count + 1;
+            z.stall_count = z.halved ? 0 : z.stall_count + 1;
             zero_continue(ZeroStep::Best, status, x, x_low, x_high);
         }
         return 0;

@@ -1,5 +1,6 @@
 // The eleven distribution-function drivers: solves against mpmath-solved answers
-// (tests/data/cdf_inversion_reference.txt, tools/make_cdf_inversion_reference.py), round trips
+// (tests/data/cdf_inversion_reference.txt, tools/make_cdf_inversion_reference.py, and
+// tests/data/small_answer_reference.txt, tools/make_small_answer_reference.py), round trips
 // of every `which`, the statuses and bounds, the NaN rule, and that every call ends.
 #include <gtest/gtest.h>
 
@@ -95,6 +96,27 @@ TEST(Drivers, SolvesAgreeWithMpmath) {
     }
 }
 
+// Tiny answers, and probability pairs next to 0 or 1 from either tail
+// (tests/data/small_answer_reference.txt, tools/make_small_answer_reference.py): each answer,
+// and for a pair both of it, to the solver's relative tolerance.
+TEST(Drivers, SmallAnswersAgreeWithMpmath) {
+    static const auto rows = kelvo_test::load_table("small_answer_reference.txt");
+    ASSERT_FALSE(rows.empty());
+    for (const auto &row : rows) {
+        const int which = std::atoi(row.region.c_str());
+        const size_t sought = static_cast<size_t>(kDrivers.at(row.function).computes[static_cast<size_t>(which - 1)]);
+        Args args = row.args;
+        for (size_t k = 0; k < row.expected.size(); ++k) args[sought + k] = 5.0;  // not read
+        Result r = run(row.function, which, args);
+        EXPECT_EQ(r.status, 0) << row.text;
+        // The zero finder stops within 1e-13 of the answer, relative; the kernel's own error,
+        // divided by how fast the tail moves with the answer (as its power 0.001 in the worst
+        // row, beta X with A = 0.001), adds the rest: measured worst 2.09e-13.
+        for (size_t k = 0; k < row.expected.size(); ++k)
+            EXPECT_LE(relative(r.args[sought + k], row.expected[k]), 2.5e-13) << row.text << "  got " << r.args[sought + k];
+    }
+}
+
 // Points of each distribution (the arguments after p and q), the pair computed from them, and
 // every other quantity solved back from that pair.
 TEST(Drivers, EveryWhichRoundTrips) {
@@ -130,7 +152,9 @@ TEST(Drivers, EveryWhichRoundTrips) {
                 Result r = run(name, which, args);
                 ASSERT_EQ(r.status, 0) << name << " which " << which;
                 if (has_complement(name, which)) {
-                    EXPECT_EQ(r.args[sought + 1], 1.0 - r.args[sought]) << name << " which " << which;
+                    // Either of the pair is the one solved for, the other its complement.
+                    const double v = r.args[sought], c = r.args[sought + 1];
+                    EXPECT_TRUE(c == 1.0 - v || v == 1.0 - c) << name << " which " << which;
                 }
                 // The pair recomputed at the answer gives the tail the driver solved on.
                 Args check = r.args;
@@ -215,12 +239,16 @@ TEST(Drivers, SearchOutsideItsRangeLeavesTheRangeEnd) {
     EXPECT_EQ(t.args[3], 1e10);
 }
 
-TEST(Drivers, BinomialSearchForSNeedsXnOfFive) {
-    testing::internal::CaptureStdout();
-    Result r = run("cdfbin", 2, {0.5, 0.5, 0, 4, 0.3, 0.7});
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), " SMALL, X, BIG not monotone in INVR\n");
-    EXPECT_EQ(r.status, -100);
-    EXPECT_EQ(r.bound, -999);  // not written
+// The search for S starts at 5, or in the middle of [0, XN] when XN is below 5.
+TEST(Drivers, BinomialSearchForSWithFewTrials) {
+    for (double xn : {0.5, 1.0, 4.0, 4.99}) {
+        Result r = run("cdfbin", 2, {0.9, 0.1, 0, xn, 0.3, 0.7});
+        ASSERT_EQ(r.status, 0) << xn;
+        EXPECT_GT(r.args[2], 0) << xn;
+        EXPECT_LT(r.args[2], xn) << xn;
+        Result back = run("cdfbin", 1, r.args);
+        EXPECT_LE(relative(back.args[1], 0.1), 1e-12) << xn << " S " << r.args[2];
+    }
 }
 
 TEST(Drivers, NoncentralDriversIgnoreQ) {

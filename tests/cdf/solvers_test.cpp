@@ -191,6 +191,69 @@ TEST(ZeroFinder, TinyValuesKeepTheirSigns) {
     EXPECT_NEAR(o.x_low, 1.0 / 3, 1e-13);
 }
 
+// The distribution functions' tolerances: relative 1e-13 and an absolute one that cannot bind
+// above the smallest normal double.
+constexpr double kRelTol = 1e-13;
+const double kAbsTol = kRelTol * std::numeric_limits<double>::min();
+
+// Roots many decades below the bracket's outer end, of functions whose values are tiny too,
+// are found to the relative tolerance, quickly: at most 32 evaluations measured for roots
+// from 1e-300 up, 105 for a root at three times the smallest normal double (below 1e3 times
+// it the magnitude, not the exponent, is halved). Halving the magnitude all the way down
+// would take thousands.
+TEST(ZeroFinder, TinyRootsToTheRelativeTolerance) {
+    struct Case {
+        const char *what;
+        std::function<double(double, double)> f;  // f(x, root)
+    };
+    const Case cases[] = {
+        {"cube root", [](double x, double r) { return std::cbrt(x) - std::cbrt(r); }},
+        {"square root, decreasing", [](double x, double r) { return std::sqrt(r) - std::sqrt(x); }},
+        {"a tail-like power", [](double x, double r) { return std::pow(x / r, 0.05) * 1e-30 - 1e-30; }},
+        {"linear, tiny values", [](double x, double r) { return (x / r - 1) * 1e-290; }},
+    };
+    for (const Case &c : cases) {
+        for (double root : {1e-300, 2.2250738585072014e-308 * 3, 1e-200, 2.3892674465652982e-54, 1e-20, 0.3}) {
+            Outcome o = zero([&](double x) { return c.f(x, root); }, 0, 1, kAbsTol, kRelTol);
+            EXPECT_EQ(o.status, 0) << c.what << " " << root;
+            EXPECT_LE(std::fabs(o.x_low - root), kRelTol * root) << c.what << " " << root << " x " << o.x_low;
+            EXPECT_LE(o.evaluations, root < 1e-300 ? 110 : 40) << c.what << " " << root;
+        }
+    }
+}
+
+// The search's walk down from 5 ends at the range end; the zero finder then reaches the
+// answer from there, whether the range starts at 0 or at 1e-300 (at most 32 evaluations
+// measured).
+TEST(Search, TinyAnswersToTheRelativeTolerance) {
+    for (double small : {0.0, 1e-300}) {
+        for (double root : {1e-299, 1e-150, 1e-40}) {
+            double abs_step = 0.5, rel_step = 0.5, factor = 5, abs_tol = kAbsTol, rel_tol = kRelTol, big = 1e300;
+            dstinv_(&small, &big, &abs_step, &rel_step, &factor, &abs_tol, &rel_tol);
+            int status = 0, below = 0, above = 0, evaluations = 0;
+            double x = 5, fval = 0;
+            dinvr_(&status, &x, &fval, &below, &above);
+            while (status == 1 && evaluations < 1000) {
+                ++evaluations;
+                fval = std::cbrt(x) - std::cbrt(root);
+                dinvr_(&status, &x, &fval, &below, &above);
+            }
+            EXPECT_EQ(status, 0) << small << " " << root;
+            EXPECT_LE(std::fabs(x - root), kRelTol * root) << small << " " << root;
+            EXPECT_LE(evaluations, 60) << small << " " << root;
+        }
+    }
+}
+
+// A caller's own absolute tolerance still binds where it is the larger: with 1e-50, a root
+// at 1e-60 is found only to within 1e-50.
+TEST(ZeroFinder, ACallersAbsoluteToleranceStillBinds) {
+    Outcome o = zero([](double x) { return std::cbrt(x) - std::cbrt(1e-60); }, 0, 1, 1e-50, kRelTol);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_LE(std::fabs(o.x_high - o.x_low) * 0.5, 0.5e-50 * (1 + 1e-12));
+    EXPECT_LE(o.x_low, 1e-50);
+}
+
 TEST(ZeroFinder, NaNValuesAndZeroTolerancesStillEnd) {
     Outcome o = zero([](double) { return kNaN; }, 0, 1);
     EXPECT_EQ(o.status, -1);
