@@ -165,3 +165,42 @@ def fnc(f, dfn, dfd, nc):
         p += w * lower
         q += w * upper
     return (p, q)
+
+
+# Each distribution driver: its arguments after (p, q), and the (P, Q) pair from their values
+# (a dict of mpmath numbers).
+DISTRIBUTIONS = {
+    "cdfbet": (("x", "y", "a", "b"), lambda v: bet(v["x"], v["a"], v["b"])),
+    "cdfbin": (("s", "xn", "pr", "ompr"), lambda v: binom(v["s"], v["xn"], v["pr"])),
+    "cdfchi": (("x", "df"), lambda v: chi(v["x"], v["df"])),
+    "cdfchn": (("x", "df", "pnonc"), lambda v: chn(v["x"], v["df"], v["pnonc"])),
+    "cdff": (("f", "dfn", "dfd"), lambda v: fdist(v["f"], v["dfn"], v["dfd"])),
+    "cdffnc": (("f", "dfn", "dfd", "pnonc"), lambda v: fnc(v["f"], v["dfn"], v["dfd"], v["pnonc"])),
+    "cdfgam": (("x", "shape", "rate"), lambda v: gam(mp.mpf(v["x"]) * v["rate"], v["shape"])),
+    "cdfnbn": (("s", "xn", "pr", "ompr"), lambda v: negbin(v["s"], v["xn"], v["pr"])),
+    "cdfnor": (("x", "mean", "sd"), lambda v: normal((mp.mpf(v["x"]) - v["mean"]) / v["sd"])),
+    "cdfpoi": (("s", "xlam"), lambda v: poi(v["s"], v["xlam"])),
+    "cdft": (("t", "df"), lambda v: tdist(v["t"], v["df"])),
+}
+
+
+def illinois(f, a, b):
+    """The root of f in [a, b], where f changes sign, by the Illinois variant of regula falsi,
+    to a relative width of 10^-(dps - 5)."""
+    fa, fb = f(a), f(b)
+    if fa * fb > 0:
+        raise ArithmeticError("no sign change")
+    side = 0
+    for _ in range(500):
+        c = b - fb * (b - a) / (fb - fa)
+        fc = f(c)
+        if fc == 0 or abs(b - a) < mp.mpf(10) ** (5 - mp.mp.dps) * abs(c):
+            return c
+        if fc * fb < 0:
+            a, fa = b, fb
+            side = 0
+        else:
+            fa = fa / 2 if side == 1 else fa
+            side = 1
+        b, fb = c, fc
+    raise ArithmeticError("no convergence")

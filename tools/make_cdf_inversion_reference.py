@@ -14,22 +14,9 @@ import sys
 import mpmath as mp
 
 import distribution_truth as ref
+from distribution_truth import DISTRIBUTIONS, illinois
 from reference_writer import argument, number, pool, write_table
 
-# Each distribution: its driver arguments after (p, q), and the (P, Q) pair from them.
-DISTRIBUTIONS = {
-    "cdfbet": (("x", "y", "a", "b"), lambda v: ref.bet(v["x"], v["a"], v["b"])),
-    "cdfbin": (("s", "xn", "pr", "ompr"), lambda v: ref.binom(v["s"], v["xn"], v["pr"])),
-    "cdfchi": (("x", "df"), lambda v: ref.chi(v["x"], v["df"])),
-    "cdfchn": (("x", "df", "pnonc"), lambda v: ref.chn(v["x"], v["df"], v["pnonc"])),
-    "cdff": (("f", "dfn", "dfd"), lambda v: ref.fdist(v["f"], v["dfn"], v["dfd"])),
-    "cdffnc": (("f", "dfn", "dfd", "pnonc"), lambda v: ref.fnc(v["f"], v["dfn"], v["dfd"], v["pnonc"])),
-    "cdfgam": (("x", "shape", "rate"), lambda v: ref.gam(mp.mpf(v["x"]) * v["rate"], v["shape"])),
-    "cdfnbn": (("s", "xn", "pr", "ompr"), lambda v: ref.negbin(v["s"], v["xn"], v["pr"])),
-    "cdfnor": (("x", "mean", "sd"), lambda v: ref.normal((mp.mpf(v["x"]) - v["mean"]) / v["sd"])),
-    "cdfpoi": (("s", "xlam"), lambda v: ref.poi(v["s"], v["xlam"])),
-    "cdft": (("t", "df"), lambda v: ref.tdist(v["t"], v["df"])),
-}
 LOWER_TAIL_ONLY = {"cdfchn", "cdffnc"}
 
 # (driver, which, sought argument, values of every argument after p and q)
@@ -108,28 +95,6 @@ def solve(case, dps):
     v0 = mp.mpf(values[sought])
     a, b = sorted([v0 * (1 - mp.mpf(10) ** -6), v0 * (1 + mp.mpf(10) ** -6)])
     return pd, qd, illinois(f, a, b), min(pd, qd) < 1e-20
-
-
-def illinois(f, a, b):
-    """The root of f in [a, b], where f changes sign, by the Illinois variant of regula falsi,
-    to a relative width of 10^-(dps - 5)."""
-    fa, fb = f(a), f(b)
-    if fa * fb > 0:
-        raise ArithmeticError("no sign change")
-    side = 0
-    for _ in range(500):
-        c = b - fb * (b - a) / (fb - fa)
-        fc = f(c)
-        if fc == 0 or abs(b - a) < mp.mpf(10) ** (5 - mp.mp.dps) * abs(c):
-            return c
-        if fc * fb < 0:
-            a, fa = b, fb
-            side = 0
-        else:
-            fa = fa / 2 if side == 1 else fa
-            side = 1
-        b, fb = c, fc
-    raise ArithmeticError("no convergence")
 
 
 def compute(case):

@@ -10,17 +10,15 @@ value (for a pair both of it, in the driver's order, the small one solved for an
 its complement) at which the tail the driver solves on, the smaller of P and Q, equals that
 tail's double exactly. The root is found on the logarithms of the tail and of the sought
 value (the small one of a pair), at 50 digits and again at 70, which must agree to 30.
-The distribution functions are those of make_cdf_reference.py; the beta, binomial and
+The distribution functions are those of tools/distribution_truth.py; the beta, binomial and
 negative binomial tails take the complement of X or PR as given, so that a tail next to 1
 keeps every digit.
 """
-from multiprocessing import Pool
-
 import mpmath as mp
 
-import make_cdf_inversion_reference as inversion
-import make_cdf_reference as ref
-from reference_writer import number, write_table
+import distribution_truth as ref
+from distribution_truth import DISTRIBUTIONS, illinois
+from reference_writer import number, pool, write_table
 
 COMPLEMENT = {"x": "y", "y": "x", "pr": "ompr", "ompr": "pr"}
 # The solves of a probability with its complement.
@@ -36,7 +34,7 @@ def tails(driver, v):
         return lower, upper
     if driver == "cdfnbn":
         return ref.beta_tails(v["xn"], v["s"] + 1, v["pr"], v["ompr"])
-    return inversion.DISTRIBUTIONS[driver][1](v)
+    return DISTRIBUTIONS[driver][1](v)
 
 
 # (driver, which, sought argument, values of every argument after p and q; for a pair, only
@@ -88,7 +86,7 @@ CASES = [
     ("cdfnbn", 4, "ompr", dict(s=0.5, xn=5e20, ompr=1e-20)),
 ]
 
-ORDER = {driver: names for driver, (names, _) in inversion.DISTRIBUTIONS.items()}
+ORDER = {driver: names for driver, (names, _) in DISTRIBUTIONS.items()}
 
 
 def solve(case, dps):
@@ -115,7 +113,7 @@ def solve(case, dps):
 
     u0 = mp.log(mp.mpf(values[sought]))
     width = mp.mpf(10) ** -6 * max(1, abs(u0))
-    u = inversion.illinois(f, u0 - width, u0 + width)
+    u = illinois(f, u0 - width, u0 + width)
     answer = {sought: mp.exp(u)}
     if (driver, which) in PAIRED:
         answer[COMPLEMENT[sought]] = 1 - answer[sought]
@@ -150,8 +148,8 @@ def compute(case):
 
 
 def main():
-    with Pool(4) as pool:
-        rows = pool.map(compute, CASES)
+    with pool() as workers:
+        rows = workers.map(compute, CASES)
     header = ("Distribution-function solves with tiny answers, and probability pairs next to 0 or 1:\n"
               "driver which-region arguments = answer (mpmath, tools/make_small_answer_reference.py)")
     write_table("small_answer_reference.txt", header, [r for r in rows if r is not None])
