@@ -85,27 +85,29 @@ double prefactor(int mu, double a, double b, double x, double y) {
         return small * exp_mu(z) * (1.0 + gam1_(&b0)) / t;
     }
 
-    // a, b >= 8: the exponent as a rlog1 sum about the mode x0 = a/(a + b).
+    // a, b >= 8: the exponent as a rlog1 sum about the mode x0 = a/(a + b). lambda and the
+    // exponent a u + b v are carried in double-double: the exponent reaches several hundred,
+    // and an ulp of it in exp(-(a u + b v)) would cost up to 1e-13 of the result.
+    if (x == 0.0 || y == 0.0) return 0.0;  // the power term x^a y^b vanishes
     double h;
     double x0;
-    double y0;
-    double lambda;
     if (a <= b) {
         h = a / b;
         x0 = h / (1.0 + h);
-        y0 = 1.0 / (1.0 + h);
-        lambda = a - (a + b) * x;
     } else {
         h = b / a;
         x0 = 1.0 / (1.0 + h);
-        y0 = h / (1.0 + h);
-        lambda = (a + b) * y - b;
     }
-    double e = -lambda / a;
-    const double u = std::fabs(e) > 0.6 ? e - std::log(x / x0) : rlog1_(&e);
-    e = lambda / b;
-    const double v = std::fabs(e) > 0.6 ? e - std::log(y / y0) : rlog1_(&e);
-    const double z = exp_mu(-(a * u + b * v));
+    const DoubleDouble lambda = mode_offset(a, b, x, y);
+    // e = -lambda/a = x/x0 - 1 and e = lambda/b = y/y0 - 1 exactly, so ln(x/x0) = ln(1 + e).
+    auto rlog1_term = [](DoubleDouble e) {
+        return std::fabs(e.hi) > 0.6 ? dd_add(e, dd_negate(dd_log1p(e))) : dd_rlog1(e);
+    };
+    const DoubleDouble u = rlog1_term(dd_negate(dd_div(lambda, {a, 0.0})));
+    const DoubleDouble v = rlog1_term(dd_div(lambda, {b, 0.0}));
+    const DoubleDouble exponent = dd_add(dd_scale(u, a), dd_scale(v, b));
+    // exp(-(hi + lo)) = exp(-hi) (1 - lo), |lo| below an ulp of hi.
+    const double z = exp_mu(-exponent.hi) * (1.0 - exponent.lo);
     return rt2pin * std::sqrt(b * x0) * z * std::exp(-bcorr_(&a, &b));
 }
 

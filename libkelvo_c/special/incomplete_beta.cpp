@@ -28,6 +28,92 @@ namespace {
 constexpr int kMaxFractionSteps = 3800;
 constexpr int kMaxSeriesTerms = 9300;
 
+// basym_ with lambda in double-double: the exponent f = a rlog1(-lambda/a) + b rlog1(lambda/b)
+// of the leading factor exp(-f) reaches some hundreds, so f is formed in double-double too.
+double asymptotic_expansion(double av, double bv, DoubleDouble lam, double eps) {
+    constexpr double e0 = 1.12837916709551;   // 2/sqrt(pi)
+    constexpr double e1 = 0.353553390593274;  // 2^(-3/2)
+    constexpr int num = 20;
+
+    double h;
+    double r1;
+    double w0;
+    if (av < bv) {
+        h = av / bv;
+        r1 = (bv - av) / bv;
+        w0 = 1.0 / std::sqrt(av * (1.0 + h));
+    } else {
+        h = bv / av;
+        r1 = (bv - av) / av;
+        w0 = 1.0 / std::sqrt(bv * (1.0 + h));
+    }
+    const double r0 = 1.0 / (1.0 + h);
+
+    const DoubleDouble fdd = dd_add(dd_scale(dd_rlog1(dd_negate(dd_div(lam, {av, 0.0}))), av),
+                                    dd_scale(dd_rlog1(dd_div(lam, {bv, 0.0})), bv));
+    const double f = fdd.hi;
+    const double t = std::exp(-f) * (1.0 - fdd.lo);
+    if (t == 0.0) return 0.0;
+
+    double z0 = std::sqrt(f);
+    const double z = 0.5 * (z0 / e1);
+    const double z2 = f + f;
+
+    // Coefficient arrays indexed from 1, as the expansion is written.
+    double a0[num + 2];
+    double b0[num + 2];
+    double c0[num + 2];
+    double d0[num + 2];
+    a0[1] = (2.0 / 3.0) * r1;
+    c0[1] = -0.5 * a0[1];
+    d0[1] = -c0[1];
+    int one = 1;
+    double j0 = (0.5 / e0) * erfc1_(&one, &z0);
+    double j1 = e1;
+    double sum = j0 + d0[1] * w0 * j1;
+
+    double s = 1.0;
+    const double h2 = h * h;
+    double hn = 1.0;
+    double w = w0;
+    double znm1 = z;
+    double zn = z2;
+    for (int n = 2; n <= num; n += 2) {
+        hn *= h2;
+        a0[n] = 2.0 * r0 * (1.0 + h * hn) / (n + 2.0);
+        const int np1 = n + 1;
+        s += hn;
+        a0[np1] = 2.0 * r1 * s / (n + 3.0);
+
+        for (int i = n; i <= np1; ++i) {
+            const double r = -0.5 * (i + 1.0);
+            b0[1] = r * a0[1];
+            for (int m = 2; m <= i; ++m) {
+                double bsum = 0.0;
+                for (int jj = 1; jj <= m - 1; ++jj) bsum += (jj * r - (m - jj)) * a0[jj] * b0[m - jj];
+                b0[m] = r * a0[m] + bsum / m;
+            }
+            c0[i] = b0[i] / (i + 1.0);
+            double dsum = 0.0;
+            for (int jj = 1; jj <= i - 1; ++jj) dsum += d0[i - jj] * c0[jj];
+            d0[i] = -(dsum + c0[i]);
+        }
+
+        j0 = e1 * znm1 + (n - 1.0) * j0;
+        j1 = e1 * zn + n * j1;
+        znm1 *= z2;
+        zn *= z2;
+        w *= w0;
+        const double t0 = d0[n] * w * j0;
+        w *= w0;
+        const double t1 = d0[np1] * w * j1;
+        sum += t0 + t1;
+        if (std::fabs(t0) + std::fabs(t1) <= eps * sum) break;
+    }
+    const double u = std::exp(-bcorr_(&av, &bv));
+    return e0 * t * u * sum;
+}
+
 }  // namespace
 
 extern "C" {
@@ -308,90 +394,7 @@ int bgrat_(double *a, double *b, double *x, double *y, double *w, double *eps, i
 // h = min(a, b)/max(a, b) about the mode (lambda = (a + b) y - b >= 0, a, b >= 15).
 double basym_(double *a, double *b, double *lambda, double *eps) {
     if (any_nan(*a, *b, *lambda, *eps)) return quiet_nan;
-    constexpr double e0 = 1.12837916709551;   // 2/sqrt(pi)
-    constexpr double e1 = 0.353553390593274;  // 2^(-3/2)
-    constexpr int num = 20;
-    const double av = *a;
-    const double bv = *b;
-    const double lam = *lambda;
-
-    double h;
-    double r1;
-    double w0;
-    if (av < bv) {
-        h = av / bv;
-        r1 = (bv - av) / bv;
-        w0 = 1.0 / std::sqrt(av * (1.0 + h));
-    } else {
-        h = bv / av;
-        r1 = (bv - av) / av;
-        w0 = 1.0 / std::sqrt(bv * (1.0 + h));
-    }
-    const double r0 = 1.0 / (1.0 + h);
-
-    double minus_ratio = -lam / av;
-    double ratio = lam / bv;
-    const double f = av * rlog1_(&minus_ratio) + bv * rlog1_(&ratio);
-    const double t = std::exp(-f);
-    if (t == 0.0) return 0.0;
-
-    double z0 = std::sqrt(f);
-    const double z = 0.5 * (z0 / e1);
-    const double z2 = f + f;
-
-    // Coefficient arrays indexed from 1, as the expansion is written.
-    double a0[num + 2];
-    double b0[num + 2];
-    double c0[num + 2];
-    double d0[num + 2];
-    a0[1] = (2.0 / 3.0) * r1;
-    c0[1] = -0.5 * a0[1];
-    d0[1] = -c0[1];
-    int one = 1;
-    double j0 = (0.5 / e0) * erfc1_(&one, &z0);
-    double j1 = e1;
-    double sum = j0 + d0[1] * w0 * j1;
-
-    double s = 1.0;
-    const double h2 = h * h;
-    double hn = 1.0;
-    double w = w0;
-    double znm1 = z;
-    double zn = z2;
-    for (int n = 2; n <= num; n += 2) {
-        hn *= h2;
-        a0[n] = 2.0 * r0 * (1.0 + h * hn) / (n + 2.0);
-        const int np1 = n + 1;
-        s += hn;
-        a0[np1] = 2.0 * r1 * s / (n + 3.0);
-
-        for (int i = n; i <= np1; ++i) {
-            const double r = -0.5 * (i + 1.0);
-            b0[1] = r * a0[1];
-            for (int m = 2; m <= i; ++m) {
-                double bsum = 0.0;
-                for (int jj = 1; jj <= m - 1; ++jj) bsum += (jj * r - (m - jj)) * a0[jj] * b0[m - jj];
-                b0[m] = r * a0[m] + bsum / m;
-            }
-            c0[i] = b0[i] / (i + 1.0);
-            double dsum = 0.0;
-            for (int jj = 1; jj <= i - 1; ++jj) dsum += d0[i - jj] * c0[jj];
-            d0[i] = -(dsum + c0[i]);
-        }
-
-        j0 = e1 * znm1 + (n - 1.0) * j0;
-        j1 = e1 * zn + n * j1;
-        znm1 *= z2;
-        zn *= z2;
-        w *= w0;
-        const double t0 = d0[n] * w * j0;
-        w *= w0;
-        const double t1 = d0[np1] * w * j1;
-        sum += t0 + t1;
-        if (std::fabs(t0) + std::fabs(t1) <= *eps * sum) break;
-    }
-    const double u = std::exp(-bcorr_(a, b));
-    return e0 * t * u * sum;
+    return asymptotic_expansion(*a, *b, {*lambda, 0.0}, *eps);
 }
 
 int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, int *ierr) {
@@ -488,6 +491,7 @@ int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, i
     enum class Method { fp, ap, bp, bq, cf, ba, gr, gr_without_bup, up };
     Method method;
     double lambda = 0.0;
+    DoubleDouble exact_lambda = {0.0, 0.0};
     if (std::min(a0, b0) <= 1.0) {
         if (xv > 0.5) swap();
         if (b0 < std::min(eps, eps * a0)) {
@@ -512,11 +516,13 @@ int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, i
             method = b0 <= 15.0 ? Method::gr : Method::gr_without_bup;
         }
     } else {
-        lambda = av > bv ? (av + bv) * yv - bv : av - (av + bv) * xv;
-        if (lambda < 0.0) {
+        // lambda in double-double for the exponent of basym_; its leading part for the rest.
+        exact_lambda = mode_offset(av, bv, xv, yv);
+        if (exact_lambda.hi < 0.0) {
             swap();
-            lambda = std::fabs(lambda);
+            exact_lambda = dd_negate(exact_lambda);
         }
+        lambda = exact_lambda.hi;
         if (b0 < 40.0 && b0 * x0 <= 0.7) {
             method = Method::bp;
         } else if (b0 < 40.0) {
@@ -550,8 +556,7 @@ int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, i
             lower = bfrac_(&a0, &b0, &x0, &y0, &lambda, &tolerance);
             break;
         case Method::ba: {
-            double loose = 100.0 * eps;
-            lower = basym_(&a0, &b0, &lambda, &loose);
+            lower = asymptotic_expansion(a0, b0, exact_lambda, 100.0 * eps);
             break;
         }
         case Method::gr:
