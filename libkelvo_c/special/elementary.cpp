@@ -78,6 +78,10 @@ double top_r(double t) { return (((r[0] * t + r[1]) * t + r[2]) * t + r[3]) * t 
 double bot_s(double t) { return (((s[0] * t + s[1]) * t + s[2]) * t + s[3]) * t + 1.0; }
 }  // namespace erfc
 
+// exp(w + err) for a rounded sum w and its rounding error: exp(w) (1 + err); an infinite w
+// has no error to restore.
+double exp_with_error(double w, double err) { return std::isinf(w) ? std::exp(w) : std::exp(w) * (1.0 + err); }
+
 }  // namespace
 
 extern "C" {
@@ -91,11 +95,11 @@ double esum_(int *mu, double *x) {
     if (*x > 0.0) {
         if (*mu <= 0) {
             const double w = two_sum(m, *x, &err);
-            if (w >= 0.0) return std::exp(w) * (1.0 + err);
+            if (w >= 0.0) return exp_with_error(w, err);
         }
     } else if (*mu >= 0) {
         const double w = two_sum(m, *x, &err);
-        if (w <= 0.0) return std::exp(w) * (1.0 + err);
+        if (w <= 0.0) return exp_with_error(w, err);
     }
     return std::exp(m) * std::exp(*x);
 }
