@@ -45,33 +45,36 @@ double prefactor(int mu, double a, double b, double x, double y) {
             return std::exp(arg);
         }
     };
+    if (x == 0.0 || y == 0.0) return 0.0;  // the power term x^a y^b vanishes
+    auto exp_mu_dd = [&](DoubleDouble arg) { return exp_mu(arg.hi) * (1.0 + arg.lo); };
+    auto minus = [](DoubleDouble z, double u) { return dd_add(z, {-u, 0.0}); };
     const double a0 = std::min(a, b);
     if (a0 < 8.0) {
-        double lnx;
-        double lny;
+        // The logarithms and z = a ln x + b ln y in double-double: z reaches some hundreds in
+        // the tails, where an ulp of it would cost up to 1e-13 of the result.
+        DoubleDouble lnx;
+        DoubleDouble lny;
         if (x <= 0.375) {
-            lnx = std::log(x);
-            double minus_x = -x;
-            lny = alnrel_(&minus_x);
+            lnx = dd_log({x, 0.0});
+            lny = dd_log1p({-x, 0.0});
         } else if (y <= 0.375) {
-            double minus_y = -y;
-            lnx = alnrel_(&minus_y);
-            lny = std::log(y);
+            lnx = dd_log1p({-y, 0.0});
+            lny = dd_log({y, 0.0});
         } else {
-            lnx = std::log(x);
-            lny = std::log(y);
+            lnx = dd_log({x, 0.0});
+            lny = dd_log({y, 0.0});
         }
-        double z = a * lnx + b * lny;
-        if (a0 >= 1.0) return exp_mu(z - betaln_(&a, &b));
+        DoubleDouble z = dd_add(dd_scale(lnx, a), dd_scale(lny, b));
+        if (a0 >= 1.0) return exp_mu_dd(minus(z, betaln_(&a, &b)));
 
         double small = a0;
         double b0 = std::max(a, b);
         if (b0 >= 8.0) {
             const double u = gamln1_(&small) + algdiv_(&small, &b0);
-            return small * exp_mu(z - u);
+            return small * exp_mu_dd(minus(z, u));
         }
         if (b0 <= 1.0) {
-            const double e = exp_mu(z);
+            const double e = exp_mu_dd(z);
             if (e == 0.0) return 0.0;
             const double zz = one_plus_gam1_of_sum(a + b);
             const double g = (1.0 + gam1_(&a)) * (1.0 + gam1_(&b)) / zz;
@@ -79,16 +82,15 @@ double prefactor(int mu, double a, double b, double x, double y) {
         }
         // 1 < b0 < 8: reduce b0 to (0, 1] by the recurrence.
         const double u = log_shape_reduction(small, b0) + gamln1_(&small);
-        z -= u;
+        z = minus(z, u);
         b0 -= 1.0;
         const double t = one_plus_gam1_of_sum(small + b0);
-        return small * exp_mu(z) * (1.0 + gam1_(&b0)) / t;
+        return small * exp_mu_dd(z) * (1.0 + gam1_(&b0)) / t;
     }
 
     // a, b >= 8: the exponent as a rlog1 sum about the mode x0 = a/(a + b). lambda and the
     // exponent a u + b v are carried in double-double: the exponent reaches several hundred,
     // and an ulp of it in exp(-(a u + b v)) would cost up to 1e-13 of the result.
-    if (x == 0.0 || y == 0.0) return 0.0;  // the power term x^a y^b vanishes
     double h;
     double x0;
     if (a <= b) {
@@ -105,9 +107,7 @@ double prefactor(int mu, double a, double b, double x, double y) {
     };
     const DoubleDouble u = rlog1_term(dd_negate(dd_div(lambda, {a, 0.0})));
     const DoubleDouble v = rlog1_term(dd_div(lambda, {b, 0.0}));
-    const DoubleDouble exponent = dd_add(dd_scale(u, a), dd_scale(v, b));
-    // exp(-(hi + lo)) = exp(-hi) (1 - lo), |lo| below an ulp of hi.
-    const double z = exp_mu(-exponent.hi) * (1.0 - exponent.lo);
+    const double z = exp_mu_dd(dd_negate(dd_add(dd_scale(u, a), dd_scale(v, b))));
     return rt2pin * std::sqrt(b * x0) * z * std::exp(-bcorr_(&a, &b));
 }
 

@@ -126,22 +126,25 @@ double bpser_(double *a, double *b, double *x, double *eps) {
     const double xv = *x;
     if (xv == 0.0) return 0.0;
 
+    // a ln x in double-double: it reaches some hundreds in the tails, where an ulp of it
+    // would cost up to 1e-13 of the result.
+    auto exp_a_lnx_minus = [av, xv](double u) {
+        return dd_exp(dd_add(dd_scale(dd_log({xv, 0.0}), av), {-u, 0.0}));
+    };
     double result;
     double a0 = std::min(av, bv);
     if (a0 >= 1.0) {
-        const double z = av * std::log(xv) - betaln_(a, b);
-        result = std::exp(z) / av;
+        result = exp_a_lnx_minus(betaln_(a, b)) / av;
     } else {
         double b0 = std::max(av, bv);
         if (b0 >= 8.0) {
             const double u = gamln1_(&a0) + algdiv_(&a0, &b0);
-            result = (a0 / av) * std::exp(av * std::log(xv) - u);
+            result = (a0 / av) * exp_a_lnx_minus(u);
         } else if (b0 > 1.0) {
             const double u = log_shape_reduction(a0, b0) + gamln1_(&a0);
-            const double z = av * std::log(xv) - u;
             b0 -= 1.0;
             const double t = one_plus_gam1_of_sum(a0 + b0);
-            result = std::exp(z) * (a0 / av) * (1.0 + gam1_(&b0)) / t;
+            result = exp_a_lnx_minus(u) * (a0 / av) * (1.0 + gam1_(&b0)) / t;
         } else {
             result = std::pow(xv, av);
             if (result == 0.0) return result;
@@ -333,19 +336,15 @@ int bgrat_(double *a, double *b, double *x, double *y, double *w, double *eps, i
     double bv = *b;
     const double bm1 = (bv - 0.5) - 0.5;
     const double nu = av + 0.5 * bm1;
-    double lnx;
-    if (*y <= 0.375) {
-        double minus_y = -*y;
-        lnx = alnrel_(&minus_y);
-    } else {
-        lnx = std::log(*x);
-    }
+    // ln x in double-double for x^a = exp(a ln x), whose exponent reaches some hundreds.
+    const DoubleDouble lnx_dd = *y <= 0.375 ? dd_log1p({-*y, 0.0}) : dd_log({*x, 0.0});
+    const double lnx = lnx_dd.hi;
     double z = -nu * lnx;
     if (bv * z == 0.0) return 0;
 
     // r = e^-z z^b / Gamma(b), u the prefactor of the expansion.
     double r = bv * (1.0 + gam1_(b)) * std::exp(bv * std::log(z));
-    r = r * std::exp(av * lnx) * std::exp(0.5 * bm1 * lnx);
+    r = r * dd_exp(dd_scale(lnx_dd, av)) * std::exp(0.5 * bm1 * lnx);
     double u = algdiv_(b, a) + bv * std::log(nu);
     u = r * std::exp(-u);
     if (u == 0.0) return 0;

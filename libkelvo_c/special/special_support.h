@@ -68,7 +68,9 @@ struct DoubleDouble {
     double lo;
 };
 
+// hi + lo renormalized; an infinite or NaN hi stands alone (its error terms are NaN).
 inline DoubleDouble dd_normalize(double hi, double lo) {
+    if (!std::isfinite(hi)) return {hi, 0.0};
     double err;
     const double s = two_sum(hi, lo, &err);
     return {s, err};
@@ -133,21 +135,19 @@ inline DoubleDouble dd_atanh_tail(DoubleDouble s) {
     return dd_add(lead, {2.0 * s3.hi * s2.hi * rest, 0.0});
 }
 
-// ln(1 + e) for e > -1: 1 + e = 2^k m with m in [1/sqrt 2, sqrt 2), ln m = 2 atanh(s) with
+// ln q: for 0 < q < infinity, q = 2^k m with m in [1/sqrt 2, sqrt 2), ln m = 2 atanh(s) with
 // s = (m - 1)/(m + 1), |s| <= 0.172.
-inline DoubleDouble dd_log1p(DoubleDouble e) {
-    double err;
-    const double q = two_sum(1.0, e.hi, &err);
-    DoubleDouble m = dd_normalize(q, err + e.lo);
+inline DoubleDouble dd_log(DoubleDouble q) {
+    if (!(q.hi > 0.0) || std::isinf(q.hi)) return {std::log(q.hi), 0.0};
     int k;
-    double frac = std::frexp(m.hi, &k);
+    double frac = std::frexp(q.hi, &k);
     if (frac < 0.7071067811865476) {
         frac *= 2.0;
         k -= 1;
     }
-    m = {frac, std::ldexp(m.lo, -k)};
+    const DoubleDouble m = {frac, std::ldexp(q.lo, -k)};
     const DoubleDouble num = dd_normalize(m.hi - 1.0, m.lo);  // m.hi - 1 is exact (Sterbenz)
-    const DoubleDouble den = dd_add({m.hi, m.lo}, {1.0, 0.0});
+    const DoubleDouble den = dd_add(m, {1.0, 0.0});
     const DoubleDouble s = dd_div(num, den);
     DoubleDouble result = dd_add({2.0 * s.hi, 2.0 * s.lo}, dd_atanh_tail(s));
     if (k != 0) {
@@ -156,6 +156,16 @@ inline DoubleDouble dd_log1p(DoubleDouble e) {
     }
     return result;
 }
+
+// ln(1 + e) for e > -1.
+inline DoubleDouble dd_log1p(DoubleDouble e) {
+    double err;
+    const double q = two_sum(1.0, e.hi, &err);
+    return dd_log(dd_normalize(q, err + e.lo));
+}
+
+// exp(hi + lo) = exp(hi) (1 + lo), |lo| below an ulp of hi.
+inline double dd_exp(DoubleDouble z) { return std::exp(z.hi) * (1.0 + z.lo); }
 
 // e - ln(1 + e) for e > -1. Where 1 + e lies in [1/sqrt 2, sqrt 2) it is e s - (2 atanh(s) - 2 s)
 // with s = e/(2 + e), since e - 2 s = e s: no cancellation at small e. Elsewhere e - ln(1 + e)
