@@ -101,7 +101,9 @@ double prefactor(int mu, double a, double b, double x, double y) {
         x0 = 1.0 / (1.0 + h);
     }
     const DoubleDouble lambda = mode_offset(a, b, x, y);
-    // e = -lambda/a = x/x0 - 1 and e = lambda/b = y/y0 - 1 exactly, so ln(x/x0) = ln(1 + e).
+    // e = -lambda/a = x/x0 - 1 and e = lambda/b = y/y0 - 1, so ln(x/x0) = ln(1 + e): the
+    // whole exponent is taken at the smaller of x and y (the one lambda is formed from), the
+    // other being its exact complement.
     auto rlog1_term = [](DoubleDouble e) {
         return std::fabs(e.hi) > 0.6 ? dd_add(e, dd_negate(dd_log1p(e))) : dd_rlog1(e);
     };

@@ -208,10 +208,11 @@ double fpser_(double *a, double *b, double *x, double *eps) {
     const double xv = *x;
     double r = 1.0;
     if (av > 1e-3 * *eps) {
-        const double t = av * std::log(xv);
+        // a ln x in double-double: it reaches some hundreds, where an ulp costs 1e-13.
+        const DoubleDouble t = dd_scale(dd_log({xv, 0.0}), av);
         int one = 1;
-        if (t < exparg_(&one)) return 0.0;
-        r = std::exp(t);
+        if (t.hi < exparg_(&one)) return 0.0;
+        r = dd_exp(t);
     }
     r *= *b / av;
     const double tol = *eps / av;
@@ -336,17 +337,21 @@ int bgrat_(double *a, double *b, double *x, double *y, double *w, double *eps, i
     double bv = *b;
     const double bm1 = (bv - 0.5) - 0.5;
     const double nu = av + 0.5 * bm1;
-    // ln x in double-double for x^a = exp(a ln x), whose exponent reaches some hundreds.
+    // z = -(a + bm1/2) ln x in double-double: it reaches some hundreds, and x^a x^(bm1/2) =
+    // e^-z must be right to well under an ulp of z. grat1_ receives the leading part of z
+    // with r formed from that same part, so that q/r is exact to rounding; e^-(low part)
+    // goes into u.
     const DoubleDouble lnx_dd = *y <= 0.375 ? dd_log1p({-*y, 0.0}) : dd_log({*x, 0.0});
     const double lnx = lnx_dd.hi;
-    double z = -nu * lnx;
+    const DoubleDouble z_dd = dd_negate(dd_add(dd_scale(lnx_dd, av), dd_scale(lnx_dd, 0.5 * bm1)));
+    double z = z_dd.hi;
     if (bv * z == 0.0) return 0;
 
     // r = e^-z z^b / Gamma(b), u the prefactor of the expansion.
     double r = bv * (1.0 + gam1_(b)) * std::exp(bv * std::log(z));
-    r = r * dd_exp(dd_scale(lnx_dd, av)) * std::exp(0.5 * bm1 * lnx);
+    r = r * std::exp(-z);
     double u = algdiv_(b, a) + bv * std::log(nu);
-    u = r * std::exp(-u);
+    u = r * (1.0 - z_dd.lo) * std::exp(-u);
     if (u == 0.0) return 0;
     double p;
     double q;

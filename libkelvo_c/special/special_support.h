@@ -105,15 +105,17 @@ inline DoubleDouble dd_div(DoubleDouble a, DoubleDouble b) {
     return dd_normalize(q, r / b.hi);
 }
 
-// lambda = a - (a + b) x for a <= b, (a + b) y - b otherwise: the offset of x from the mode
-// a/(a + b) scaled by a + b, which cancels to a few units where x is near the mode and is then
-// multiplied by large parameters. Formed from the exact a + b and (a + b) x.
+// lambda = a - (a + b) x = (a + b) y - b: the offset of x from the mode a/(a + b) scaled by
+// a + b, which cancels to a few units where x is near the mode and is then multiplied by large
+// parameters. Formed exactly from the exact a + b and (a + b) x, or (a + b) y, whichever of x
+// and y is the smaller: a caller that forms one of them as 1 minus the other (the F, t and
+// binomial kernels) forms the smaller one more exactly.
 inline DoubleDouble mode_offset(double a, double b, double x, double y) {
     double sum_err;
     const double apb = two_sum(a, b, &sum_err);
     double prod_err;
     double diff_err;
-    if (a <= b) {
+    if (x <= y) {
         const double p = two_product(apb, x, &prod_err);
         const double d = two_sum(a, -p, &diff_err);
         return dd_normalize(d, diff_err - (prod_err + sum_err * x));
