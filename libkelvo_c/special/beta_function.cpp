@@ -2,7 +2,8 @@
 // and the prefactors x^a y^b / B(a, b) of the incomplete beta ratio, after the auxiliary
 // routines of A. R. DiDonato and A. H. Morris, ACM Algorithm 708 (1992). Each works on the
 // logarithmic scale, or through Stirling's series for large parameters, so that nothing
-// overflows and the differences of large logarithms are taken where they cancel least.
+// overflows and the differences of large logarithms are taken where they cancel least; the
+// prefactors carry their exponents, which reach some hundreds, in double-double.
 // None checks its range; a NaN argument gives NaN.
 #include <algorithm>
 #include <cmath>

@@ -52,7 +52,7 @@ double asymptotic_expansion(double av, double bv, DoubleDouble lam, double eps) 
     const DoubleDouble fdd = dd_add(dd_scale(dd_rlog1(dd_negate(dd_div(lam, {av, 0.0}))), av),
                                     dd_scale(dd_rlog1(dd_div(lam, {bv, 0.0})), bv));
     const double f = fdd.hi;
-    const double t = std::exp(-f) * (1.0 - fdd.lo);
+    const double t = dd_exp(dd_negate(fdd));
     if (t == 0.0) return 0.0;
 
     double z0 = std::sqrt(f);

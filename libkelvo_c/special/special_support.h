@@ -108,8 +108,8 @@ inline DoubleDouble dd_div(DoubleDouble a, DoubleDouble b) {
 // lambda = a - (a + b) x = (a + b) y - b: the offset of x from the mode a/(a + b) scaled by
 // a + b, which cancels to a few units where x is near the mode and is then multiplied by large
 // parameters. Formed exactly from the exact a + b and (a + b) x, or (a + b) y, whichever of x
-// and y is the smaller: a caller that forms one of them as 1 minus the other (the F, t and
-// binomial kernels) forms the smaller one more exactly.
+// and y is the smaller: a caller that forms one of them as 1 minus the other (the F and t
+// kernels) forms the smaller one more exactly.
 inline DoubleDouble mode_offset(double a, double b, double x, double y) {
     double sum_err;
     const double apb = two_sum(a, b, &sum_err);
@@ -125,8 +125,9 @@ inline DoubleDouble mode_offset(double a, double b, double x, double y) {
     return dd_normalize(d, diff_err + (prod_err + sum_err * y));
 }
 
-// 2 atanh(s) - 2 s = 2 s^3 (1/3 + s^2/5 + s^4/7 + ...) for |s| <= 0.172, the s^3/3 term in
-// double-double and the rest, below 2e-4 of it, in double (12 terms: s^22 < 2e-17).
+// 2 atanh(s) - 2 s = 2 s^3 (1/3 + s^2/5 + s^4/7 + ...) for |s| <= 0.172: the s^3 term in
+// double-double, the rest (at most s^4/5 < 2e-4 of 2 s, s^3/5 < 1e-3 of s^2) in double,
+// 12 terms of it (s^24 < 2e-18).
 inline DoubleDouble dd_atanh_tail(DoubleDouble s) {
     const DoubleDouble s2 = dd_mul(s, s);
     const DoubleDouble s3 = dd_mul(s2, s);
