@@ -48,31 +48,52 @@ double prefactor(int mu, double a, double b, double x, double y) {
     };
     if (x == 0.0 || y == 0.0) return 0.0;  // the power term x^a y^b vanishes
     auto exp_mu_dd = [&](DoubleDouble arg) { return exp_mu(arg.hi) * (1.0 + arg.lo); };
-    auto minus = [](DoubleDouble z, double u) { return dd_add(z, {-u, 0.0}); };
     const double a0 = std::min(a, b);
     if (a0 < 8.0) {
-        // The logarithms and z = a ln x + b ln y in double-double: z reaches some hundreds in
-        // the tails, where an ulp of it would cost up to 1e-13 of the result.
-        DoubleDouble lnx;
-        DoubleDouble lny;
+        double lnx;
+        double lny;
         if (x <= 0.375) {
-            lnx = dd_log({x, 0.0});
-            lny = dd_log1p({-x, 0.0});
+            lnx = std::log(x);
+            double minus_x = -x;
+            lny = alnrel_(&minus_x);
         } else if (y <= 0.375) {
-            lnx = dd_log1p({-y, 0.0});
-            lny = dd_log({y, 0.0});
+            double minus_y = -y;
+            lnx = alnrel_(&minus_y);
+            lny = std::log(y);
         } else {
-            lnx = dd_log({x, 0.0});
-            lny = dd_log({y, 0.0});
+            lnx = std::log(x);
+            lny = std::log(y);
         }
-        DoubleDouble z = dd_add(dd_scale(lnx, a), dd_scale(lny, b));
-        if (a0 >= 1.0) return exp_mu_dd(minus(z, betaln_(&a, &b)));
+        // z - u, in plain double or, for a large z, in double-double.
+        DoubleDouble z = {a * lnx + b * lny, 0.0};
+        const bool plain = std::fabs(a * lnx) + std::fabs(b * lny) <= kPlainExponentLimit;
+        auto minus = [&z, plain](double u) {
+            return plain ? DoubleDouble{z.hi - u, 0.0} : dd_add(z, {-u, 0.0});
+        };
+        if (!plain) {
+            // z = a ln x + b ln y reaches some hundreds in the tails, where an ulp of it would
+            // cost up to 1e-13 of the result: the logarithms and z again in double-double.
+            DoubleDouble lnx_dd;
+            DoubleDouble lny_dd;
+            if (x <= 0.375) {
+                lnx_dd = dd_log({x, 0.0});
+                lny_dd = dd_log1p({-x, 0.0});
+            } else if (y <= 0.375) {
+                lnx_dd = dd_log1p({-y, 0.0});
+                lny_dd = dd_log({y, 0.0});
+            } else {
+                lnx_dd = dd_log({x, 0.0});
+                lny_dd = dd_log({y, 0.0});
+            }
+            z = dd_add(dd_scale(lnx_dd, a), dd_scale(lny_dd, b));
+        }
+        if (a0 >= 1.0) return exp_mu_dd(minus(betaln_(&a, &b)));
 
         double small = a0;
         double b0 = std::max(a, b);
         if (b0 >= 8.0) {
             const double u = gamln1_(&small) + algdiv_(&small, &b0);
-            return small * exp_mu_dd(minus(z, u));
+            return small * exp_mu_dd(minus(u));
         }
         if (b0 <= 1.0) {
             const double e = exp_mu_dd(z);
@@ -83,7 +104,7 @@ double prefactor(int mu, double a, double b, double x, double y) {
         }
         // 1 < b0 < 8: reduce b0 to (0, 1] by the recurrence.
         const double u = log_shape_reduction(small, b0) + gamln1_(&small);
-        z = minus(z, u);
+        z = minus(u);
         b0 -= 1.0;
         const double t = one_plus_gam1_of_sum(small + b0);
         return small * exp_mu_dd(z) * (1.0 + gam1_(&b0)) / t;
@@ -105,12 +126,24 @@ double prefactor(int mu, double a, double b, double x, double y) {
     // e = -lambda/a = x/x0 - 1 and e = lambda/b = y/y0 - 1, so ln(x/x0) = ln(1 + e): the
     // whole exponent is taken at the smaller of x and y (the one lambda is formed from), the
     // other being its exact complement.
-    auto rlog1_term = [](DoubleDouble e) {
-        return std::fabs(e.hi) > 0.6 ? dd_add(e, dd_negate(dd_log1p(e))) : dd_rlog1(e);
-    };
-    const DoubleDouble u = rlog1_term(dd_negate(dd_div(lambda, {a, 0.0})));
-    const DoubleDouble v = rlog1_term(dd_div(lambda, {b, 0.0}));
-    const double z = exp_mu_dd(dd_negate(dd_add(dd_scale(u, a), dd_scale(v, b))));
+    double e = -lambda.hi / a;
+    const double u = std::fabs(e) > 0.6 ? e - std::log1p(e) : rlog1_(&e);
+    e = lambda.hi / b;
+    const double v = std::fabs(e) > 0.6 ? e - std::log1p(e) : rlog1_(&e);
+    DoubleDouble exponent = {a * u + b * v, 0.0};
+    // Near the mode the plain form keeps 3 ulp of the exponent (lambda rounded, rlog1_);
+    // beyond 4 (about 2.8 standard deviations) that would pass 2.6e-15 of the result, and the
+    // exponent is formed again in double-double.
+    constexpr double plain_limit = 4.0;
+    if (exponent.hi > plain_limit) {
+        auto rlog1_term = [](DoubleDouble t) {
+            return std::fabs(t.hi) > 0.6 ? dd_add(t, dd_negate(dd_log1p(t))) : dd_rlog1(t);
+        };
+        const DoubleDouble u_dd = rlog1_term(dd_negate(dd_div(lambda, {a, 0.0})));
+        const DoubleDouble v_dd = rlog1_term(dd_div(lambda, {b, 0.0}));
+        exponent = dd_add(dd_scale(u_dd, a), dd_scale(v_dd, b));
+    }
+    const double z = exp_mu_dd(dd_negate(exponent));
     return rt2pin * std::sqrt(b * x0) * z * std::exp(-bcorr_(&a, &b));
 }
 

@@ -126,9 +126,11 @@ double bpser_(double *a, double *b, double *x, double *eps) {
     const double xv = *x;
     if (xv == 0.0) return 0.0;
 
-    // a ln x in double-double: it reaches some hundreds in the tails, where an ulp of it
-    // would cost up to 1e-13 of the result.
+    // exp(a ln x - u); a ln x reaches some hundreds in the tails, where an ulp of it would
+    // cost up to 1e-13 of the result, and is then carried in double-double.
     auto exp_a_lnx_minus = [av, xv](double u) {
+        const double t = av * std::log(xv);
+        if (std::fabs(t) <= kPlainExponentLimit) return std::exp(t - u);
         return dd_exp(dd_add(dd_scale(dd_log({xv, 0.0}), av), {-u, 0.0}));
     };
     double result;
@@ -208,8 +210,9 @@ double fpser_(double *a, double *b, double *x, double *eps) {
     const double xv = *x;
     double r = 1.0;
     if (av > 1e-3 * *eps) {
-        // a ln x in double-double: it reaches some hundreds, where an ulp costs 1e-13.
-        const DoubleDouble t = dd_scale(dd_log({xv, 0.0}), av);
+        // a ln x, in double-double where it is large enough for its rounding to matter.
+        DoubleDouble t = {av * std::log(xv), 0.0};
+        if (std::fabs(t.hi) > kPlainExponentLimit) t = dd_scale(dd_log({xv, 0.0}), av);
         int one = 1;
         if (t.hi < exparg_(&one)) return 0.0;
         r = dd_exp(t);
@@ -337,13 +340,23 @@ int bgrat_(double *a, double *b, double *x, double *y, double *w, double *eps, i
     double bv = *b;
     const double bm1 = (bv - 0.5) - 0.5;
     const double nu = av + 0.5 * bm1;
-    // z = -(a + bm1/2) ln x in double-double: it reaches some hundreds, and x^a x^(bm1/2) =
-    // e^-z must be right to well under an ulp of z. grat1_ receives the leading part of z
-    // with r formed from that same part, so that q/r is exact to rounding; e^-(low part)
-    // goes into u.
-    const DoubleDouble lnx_dd = *y <= 0.375 ? dd_log1p({-*y, 0.0}) : dd_log({*x, 0.0});
-    const double lnx = lnx_dd.hi;
-    const DoubleDouble z_dd = dd_negate(dd_add(dd_scale(lnx_dd, av), dd_scale(lnx_dd, 0.5 * bm1)));
+    double lnx;
+    if (*y <= 0.375) {
+        double minus_y = -*y;
+        lnx = alnrel_(&minus_y);
+    } else {
+        lnx = std::log(*x);
+    }
+    // z = -(a + bm1/2) ln x; x^a x^(bm1/2) = e^-z. z reaches some hundreds, where e^-z must
+    // be right to well under an ulp of z: z is then formed again in double-double. grat1_
+    // receives the leading part of z with r formed from that same part, so that q/r is exact
+    // to rounding; e^-(low part) goes into u.
+    DoubleDouble z_dd = {-nu * lnx, 0.0};
+    if (std::fabs(z_dd.hi) > kPlainExponentLimit) {
+        const DoubleDouble lnx_dd = *y <= 0.375 ? dd_log1p({-*y, 0.0}) : dd_log({*x, 0.0});
+        lnx = lnx_dd.hi;
+        z_dd = dd_negate(dd_add(dd_scale(lnx_dd, av), dd_scale(lnx_dd, 0.5 * bm1)));
+    }
     double z = z_dd.hi;
     if (bv * z == 0.0) return 0;
 
@@ -520,21 +533,26 @@ int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, i
             method = b0 <= 15.0 ? Method::gr : Method::gr_without_bup;
         }
     } else {
-        // lambda in double-double for the exponent of basym_; its leading part for the rest.
-        exact_lambda = mode_offset(av, bv, xv, yv);
-        if (exact_lambda.hi < 0.0) {
+        lambda = av > bv ? (av + bv) * yv - bv : av - (av + bv) * xv;
+        // Within its rounding (at most 2 ulp of a + b) of 0, the sign comes from the exact
+        // lambda, so that a ratio and its mirror image (b, a, y, x) take the same side.
+        if (std::fabs(lambda) <= 4.0 * eps * (av + bv)) lambda = mode_offset(av, bv, xv, yv).hi;
+        if (lambda < 0.0) {
             swap();
-            exact_lambda = dd_negate(exact_lambda);
+            lambda = std::fabs(lambda);
         }
-        lambda = exact_lambda.hi;
-        if (b0 < 40.0 && b0 * x0 <= 0.7) {
-            method = Method::bp;
-        } else if (b0 < 40.0) {
-            method = Method::up;
-        } else if (a0 > b0) {
-            method = (b0 <= 100.0 || lambda > 0.03 * b0) ? Method::cf : Method::ba;
+        if (b0 < 40.0) {
+            method = b0 * x0 <= 0.7 ? Method::bp : Method::up;
         } else {
-            method = (a0 <= 100.0 || lambda > 0.03 * a0) ? Method::cf : Method::ba;
+            // CF and BA take lambda = a0 - (a0 + b0) x0 >= 0 as a value: formed exactly, in
+            // double-double for the exponent of basym_.
+            exact_lambda = mode_offset(a0, b0, x0, y0);
+            lambda = exact_lambda.hi;
+            if (a0 > b0) {
+                method = (b0 <= 100.0 || lambda > 0.03 * b0) ? Method::cf : Method::ba;
+            } else {
+                method = (a0 <= 100.0 || lambda > 0.03 * a0) ? Method::cf : Method::ba;
+            }
         }
     }
 

@@ -3,10 +3,13 @@
 // that brings a shape in (1, 8) to (0, 1].
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "kelvo/kelvo.h"
+#include "log_table.h"
 
 namespace kelvo::special {
 
@@ -59,6 +62,12 @@ inline double two_product(double a, double b, double *err) {
 }
 
 // ---- double-double values ----
+// An exponent E = a ln x + b ln y of a power term exp(E) formed in plain double carries at
+// most 3.3e-16 (|a ln x| + |b ln y|) (the logarithms, the products, the sum, each half an ulp);
+// up to this size that stays below 1.1e-14 of the result (measured: 5e-15), and the routines
+// keep the plain form. Beyond it they carry E in double-double.
+constexpr double kPlainExponentLimit = 32.0;
+
 // An unevaluated sum hi + lo with |lo| at most half an ulp of hi, carrying about 106 bits.
 // The exponent of the beta prefactor at large shapes, a rlog1(-lambda/a) + b rlog1(lambda/b),
 // reaches several hundred while it must be right to well under an ulp of 1 for the power
@@ -131,33 +140,64 @@ inline DoubleDouble mode_offset(double a, double b, double x, double y) {
 inline DoubleDouble dd_atanh_tail(DoubleDouble s) {
     const DoubleDouble s2 = dd_mul(s, s);
     const DoubleDouble s3 = dd_mul(s2, s);
+    constexpr double inverse_odd[] = {1.0 / 27, 1.0 / 25, 1.0 / 23, 1.0 / 21, 1.0 / 19, 1.0 / 17,
+                                      1.0 / 15, 1.0 / 13, 1.0 / 11, 1.0 / 9,  1.0 / 7,  1.0 / 5};
     double rest = 0.0;
-    for (int k = 27; k >= 5; k -= 2) rest = rest * s2.hi + 1.0 / k;
+    for (double c : inverse_odd) rest = rest * s2.hi + c;
     constexpr DoubleDouble two_thirds = {0.6666666666666666, 3.700743415417188e-17};
     const DoubleDouble lead = dd_mul(s3, two_thirds);
     return dd_add(lead, {2.0 * s3.hi * s2.hi * rest, 0.0});
 }
 
-// ln q: for 0 < q < infinity, q = 2^k m with m in [1/sqrt 2, sqrt 2), ln m = 2 atanh(s) with
-// s = (m - 1)/(m + 1), |s| <= 0.172.
+// ln q: for 0 < q < infinity, q = 2^k m with m in [0.75, 1.5); c is the nearest point to m
+// of the grid 1 + i/128 above 1, 1 - i/256 below, whose logarithms are tabled, and
+// ln m = ln c + 2 atanh(r) with r = (m - c)/(m + c), |r| < 1/384: 2 r in double-double, the
+// rest 2 r^3 (1/3 + r^2/5 + r^4/7) (below 3e-6 of 2 r, and of ln m: near 1, c = 1) in
+// double. ln 2 is split so that k ln2_hi is exact for |k| < 2^12 (ln2_hi has 40 bits;
+// values by mpmath).
 inline DoubleDouble dd_log(DoubleDouble q) {
     if (!(q.hi > 0.0) || std::isinf(q.hi)) return {std::log(q.hi), 0.0};
-    int k;
-    double frac = std::frexp(q.hi, &k);
-    if (frac < 0.7071067811865476) {
-        frac *= 2.0;
-        k -= 1;
+    int k = 0;
+    if (q.hi < std::numeric_limits<double>::min()) {  // subnormal: scale into the normal range
+        q = {q.hi * 0x1p54, q.lo * 0x1p54};
+        k = -54;
     }
-    const DoubleDouble m = {frac, std::ldexp(q.lo, -k)};
-    const DoubleDouble num = dd_normalize(m.hi - 1.0, m.lo);  // m.hi - 1 is exact (Sterbenz)
-    const DoubleDouble den = dd_add(m, {1.0, 0.0});
-    const DoubleDouble s = dd_div(num, den);
-    DoubleDouble result = dd_add({2.0 * s.hi, 2.0 * s.lo}, dd_atanh_tail(s));
-    if (k != 0) {
-        constexpr DoubleDouble ln2 = {0.6931471805599453, 2.3190468138462996e-17};
-        result = dd_add(result, dd_scale(ln2, k));
+    const auto bits = std::bit_cast<std::uint64_t>(q.hi);
+    k += static_cast<int>(bits >> 52) - 1023;
+    double m_hi = std::bit_cast<double>((bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL);
+    double m_lo = q.lo == 0.0 ? 0.0 : q.lo * (m_hi / q.hi);  // m_hi/q.hi = 2^-k exactly
+    double c;
+    const double *ln_c;
+    if (m_hi < 1.5) {
+        const int i = static_cast<int>((m_hi - 1.0) * 128.0 + 0.5);
+        c = 1.0 + i / 128.0;
+        ln_c = kLogAbove1[i];
+    } else {
+        m_hi *= 0.5;
+        m_lo *= 0.5;
+        k += 1;
+        const int i = static_cast<int>((1.0 - m_hi) * 256.0 + 0.5);
+        c = 1.0 - i / 256.0;
+        ln_c = kLogBelow1[i];
     }
-    return result;
+    // r = (m - c)/(m + c): m_hi - c is exact (c/2 <= m_hi <= 2c), the rounding of m_hi + c
+    // and of the quotient restored through their exact errors.
+    const double num = m_hi - c;
+    double den_err;
+    const double den = two_sum(m_hi, c, &den_err);
+    const double inverse = 1.0 / den;
+    const double r_hi = num * inverse;
+    const double r_lo = (std::fma(-r_hi, den, num) + (m_lo - r_hi * (den_err + m_lo))) * inverse;
+    const double r2 = r_hi * r_hi;
+    const double rest = 2.0 * r_hi * r2 * (1.0 / 3.0 + r2 * (1.0 / 5.0 + r2 * (1.0 / 7.0)));
+    constexpr double ln2_hi = 0.6931471805592082;
+    constexpr double ln2_lo = 7.371002565167799e-13;
+    double err1;
+    double err2;
+    const double t = two_sum(ln_c[0], 2.0 * r_hi, &err1);
+    const double hi = two_sum(t, k * ln2_hi, &err2);
+    const double lo = (err1 + err2) + (ln_c[1] + 2.0 * r_lo + rest + k * ln2_lo);
+    return dd_normalize(hi, lo);
 }
 
 // ln(1 + e) for e > -1.
