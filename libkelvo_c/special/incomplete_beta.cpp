@@ -348,11 +348,12 @@ int bgrat_(double *a, double *b, double *x, double *y, double *w, double *eps, i
         lnx = std::log(*x);
     }
     // z = -(a + bm1/2) ln x; x^a x^(bm1/2) = e^-z. z reaches some hundreds, where e^-z must
-    // be right to well under an ulp of z: z is then formed again in double-double. grat1_
-    // receives the leading part of z with r formed from that same part, so that q/r is exact
-    // to rounding; e^-(low part) goes into u.
+    // be right to well under an ulp of z: beyond the plain limit z is formed again in
+    // double-double, grat1_ receives its leading part with r formed from that same part (so
+    // that q/r is exact to rounding), and e^-(low part) goes into u.
     DoubleDouble z_dd = {-nu * lnx, 0.0};
-    if (std::fabs(z_dd.hi) > kPlainExponentLimit) {
+    const bool plain = std::fabs(z_dd.hi) <= kPlainExponentLimit;
+    if (!plain) {
         const DoubleDouble lnx_dd = *y <= 0.375 ? dd_log1p({-*y, 0.0}) : dd_log({*x, 0.0});
         lnx = lnx_dd.hi;
         z_dd = dd_negate(dd_add(dd_scale(lnx_dd, av), dd_scale(lnx_dd, 0.5 * bm1)));
@@ -362,7 +363,7 @@ int bgrat_(double *a, double *b, double *x, double *y, double *w, double *eps, i
 
     // r = e^-z z^b / Gamma(b), u the prefactor of the expansion.
     double r = bv * (1.0 + gam1_(b)) * std::exp(bv * std::log(z));
-    r = r * std::exp(-z);
+    r = plain ? r * std::exp(av * lnx) * std::exp(0.5 * bm1 * lnx) : r * std::exp(-z);
     double u = algdiv_(b, a) + bv * std::log(nu);
     u = r * (1.0 - z_dd.lo) * std::exp(-u);
     if (u == 0.0) return 0;
