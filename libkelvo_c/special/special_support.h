@@ -1,6 +1,7 @@
 // Helpers shared by the special-function sources: the NaN and infinity constants, the NaN
-// test of a routine's arguments, 1/Gamma(1 + s) through gam1, and the downward recurrence
-// that brings a shape in (1, 8) to (0, 1].
+// test of a routine's arguments, 1/Gamma(1 + s) through gam1, the downward recurrence that
+// brings a shape in (1, 8) to (0, 1], the error-free transformations, and the double-double
+// values (after T. J. Dekker, 1971) that carry the large exponents of the beta prefactors.
 #pragma once
 
 #include <bit>
@@ -46,7 +47,7 @@ inline double log_shape_reduction(double small, double &b0) {
 // The exact rounding error of a sum and of a product, so that a difference that cancels can
 // be formed from its operands without loss.
 
-// a + b = s + *err exactly, s the rounded sum (Knuth's two-sum, no ordering needed).
+// a + b = s + *err exactly, s the rounded sum (D. E. Knuth's two-sum, 1969: no ordering needed).
 inline double two_sum(double a, double b, double *err) {
     const double s = a + b;
     const double bb = s - a;
