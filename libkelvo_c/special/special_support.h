@@ -135,21 +135,6 @@ inline DoubleDouble mode_offset(double a, double b, double x, double y) {
     return dd_normalize(d, diff_err + (prod_err + sum_err * y));
 }
 
-// 2 atanh(s) - 2 s = 2 s^3 (1/3 + s^2/5 + s^4/7 + ...) for |s| <= 0.172: the s^3 term in
-// double-double, the rest (at most s^4/5 < 2e-4 of 2 s, s^3/5 < 1e-3 of s^2) in double,
-// 12 terms of it (s^24 < 2e-18).
-inline DoubleDouble dd_atanh_tail(DoubleDouble s) {
-    const DoubleDouble s2 = dd_mul(s, s);
-    const DoubleDouble s3 = dd_mul(s2, s);
-    constexpr double inverse_odd[] = {1.0 / 27, 1.0 / 25, 1.0 / 23, 1.0 / 21, 1.0 / 19, 1.0 / 17,
-                                      1.0 / 15, 1.0 / 13, 1.0 / 11, 1.0 / 9,  1.0 / 7,  1.0 / 5};
-    double rest = 0.0;
-    for (double c : inverse_odd) rest = rest * s2.hi + c;
-    constexpr DoubleDouble two_thirds = {0.6666666666666666, 3.700743415417188e-17};
-    const DoubleDouble lead = dd_mul(s3, two_thirds);
-    return dd_add(lead, {2.0 * s3.hi * s2.hi * rest, 0.0});
-}
-
 // ln q: for 0 < q < infinity, q = 2^k m with m in [0.75, 1.5); c is the nearest point to m
 // of the grid 1 + i/128 above 1, 1 - i/256 below, whose logarithms are tabled, and
 // ln m = ln c + 2 atanh(r) with r = (m - c)/(m + c), |r| < 1/384: 2 r in double-double, the
@@ -187,8 +172,12 @@ inline DoubleDouble dd_log(DoubleDouble q) {
     double den_err;
     const double den = two_sum(m_hi, c, &den_err);
     const double inverse = 1.0 / den;
-    const double r_hi = num * inverse;
-    const double r_lo = (std::fma(-r_hi, den, num) + (m_lo - r_hi * (den_err + m_lo))) * inverse;
+    const double q0 = num * inverse;
+    const double correction = (std::fma(-q0, den, num) + (m_lo - q0 * (den_err + m_lo))) * inverse;
+    // Renormalized (|correction| < |q0|), as m_lo can move r by more than an ulp of q0 and
+    // the rest needs r's leading part.
+    const double r_hi = q0 + correction;
+    const double r_lo = correction - (r_hi - q0);
     const double r2 = r_hi * r_hi;
     const double rest = 2.0 * r_hi * r2 * (1.0 / 3.0 + r2 * (1.0 / 5.0 + r2 * (1.0 / 7.0)));
     constexpr double ln2_hi = 0.6931471805592082;
@@ -211,13 +200,17 @@ inline DoubleDouble dd_log1p(DoubleDouble e) {
 // exp(hi + lo) = exp(hi) (1 + lo), |lo| below an ulp of hi.
 inline double dd_exp(DoubleDouble z) { return std::exp(z.hi) * (1.0 + z.lo); }
 
-// e - ln(1 + e) for e > -1. Where 1 + e lies in [1/sqrt 2, sqrt 2) it is e s - (2 atanh(s) - 2 s)
-// with s = e/(2 + e), since e - 2 s = e s: no cancellation at small e. Elsewhere e - ln(1 + e)
-// keeps at least 0.16 of e.
+// e - ln(1 + e) for e > -1. For |e| < 0.01 it is e s - 2 (s^3/3 + s^5/5 + s^7/7 + s^9/9)
+// with s = e/(2 + e), since e - 2 s = e s (the next term is below 1e-21 of it): e s in
+// double-double, the rest (below 2e-3 of it) in double, so that nothing cancels. Elsewhere
+// e - ln(1 + e), which keeps more than 3e-3 of e against a logarithm right to some 1e-21.
 inline DoubleDouble dd_rlog1(DoubleDouble e) {
-    if (e.hi >= -0.2928932188134524 && e.hi < 0.4142135623730950) {
+    if (std::fabs(e.hi) < 0.01) {
         const DoubleDouble s = dd_div(e, dd_add({2.0, 0.0}, e));
-        return dd_add(dd_mul(e, s), dd_negate(dd_atanh_tail(s)));
+        const double s2 = s.hi * s.hi;
+        const double rest = 2.0 * s.hi * s2 * (1.0 / 3.0 + s2 * (1.0 / 5.0 + s2 * (1.0 / 7.0 + s2 * (1.0 / 9.0))));
+        const DoubleDouble es = dd_mul(e, s);
+        return dd_normalize(es.hi, es.lo - rest);
     }
     return dd_add(e, dd_negate(dd_log1p(e)));
 }
