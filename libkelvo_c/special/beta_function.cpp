@@ -64,29 +64,25 @@ double prefactor(int mu, double a, double b, double x, double y) {
             lnx = std::log(x);
             lny = std::log(y);
         }
-        // z - u, in plain double or, for a large z, in double-double.
-        DoubleDouble z = {a * lnx + b * lny, 0.0};
-        const bool plain = std::fabs(a * lnx) + std::fabs(b * lny) <= kPlainExponentLimit;
-        auto minus = [&z, plain](double u) {
-            return plain ? DoubleDouble{z.hi - u, 0.0} : dd_add(z, {-u, 0.0});
+        // z - u, in plain double or, for a large z, in double-double: z = a ln x + b ln y
+        // reaches some hundreds in the tails, where an ulp of it would cost up to 1e-13 of
+        // the result. Each term above half the plain limit is then formed again in
+        // double-double, unless the power term underflows (mu + z - u below -710) anyway.
+        const double ax = a * lnx;
+        const double by = b * lny;
+        const bool plain = std::fabs(ax) + std::fabs(by) <= kPlainExponentLimit;
+        auto minus = [&](double u) {
+            const double arg = (ax + by) - u;
+            if (plain || arg + mu < -710.0) return DoubleDouble{arg, 0.0};
+            constexpr double half_limit = 0.5 * kPlainExponentLimit;
+            const DoubleDouble ax_dd =
+                std::fabs(ax) <= half_limit ? DoubleDouble{ax, 0.0}
+                                            : dd_scale(x <= 0.375 || y > 0.375 ? dd_log({x, 0.0}) : dd_log1p({-y, 0.0}), a);
+            const DoubleDouble by_dd =
+                std::fabs(by) <= half_limit ? DoubleDouble{by, 0.0}
+                                            : dd_scale(x <= 0.375 ? dd_log1p({-x, 0.0}) : dd_log({y, 0.0}), b);
+            return dd_add(dd_add(ax_dd, by_dd), {-u, 0.0});
         };
-        if (!plain) {
-            // z = a ln x + b ln y reaches some hundreds in the tails, where an ulp of it would
-            // cost up to 1e-13 of the result: the logarithms and z again in double-double.
-            DoubleDouble lnx_dd;
-            DoubleDouble lny_dd;
-            if (x <= 0.375) {
-                lnx_dd = dd_log({x, 0.0});
-                lny_dd = dd_log1p({-x, 0.0});
-            } else if (y <= 0.375) {
-                lnx_dd = dd_log1p({-y, 0.0});
-                lny_dd = dd_log({y, 0.0});
-            } else {
-                lnx_dd = dd_log({x, 0.0});
-                lny_dd = dd_log({y, 0.0});
-            }
-            z = dd_add(dd_scale(lnx_dd, a), dd_scale(lny_dd, b));
-        }
         if (a0 >= 1.0) return exp_mu_dd(minus(betaln_(&a, &b)));
 
         double small = a0;
@@ -96,7 +92,7 @@ double prefactor(int mu, double a, double b, double x, double y) {
             return small * exp_mu_dd(minus(u));
         }
         if (b0 <= 1.0) {
-            const double e = exp_mu_dd(z);
+            const double e = exp_mu_dd(minus(0.0));
             if (e == 0.0) return 0.0;
             const double zz = one_plus_gam1_of_sum(a + b);
             const double g = (1.0 + gam1_(&a)) * (1.0 + gam1_(&b)) / zz;
@@ -104,7 +100,7 @@ double prefactor(int mu, double a, double b, double x, double y) {
         }
         // 1 < b0 < 8: reduce b0 to (0, 1] by the recurrence.
         const double u = log_shape_reduction(small, b0) + gamln1_(&small);
-        z = minus(u);
+        const DoubleDouble z = minus(u);
         b0 -= 1.0;
         const double t = one_plus_gam1_of_sum(small + b0);
         return small * exp_mu_dd(z) * (1.0 + gam1_(&b0)) / t;
@@ -133,9 +129,9 @@ double prefactor(int mu, double a, double b, double x, double y) {
     DoubleDouble exponent = {a * u + b * v, 0.0};
     // Near the mode the plain form keeps 3 ulp of the exponent (lambda rounded, rlog1_);
     // beyond 4 (about 2.8 standard deviations) that would pass 2.6e-15 of the result, and the
-    // exponent is formed again in double-double.
+    // exponent is formed again in double-double, unless the power term underflows anyway.
     constexpr double plain_limit = 4.0;
-    if (exponent.hi > plain_limit) {
+    if (exponent.hi > plain_limit && exponent.hi - mu < 710.0) {
         auto rlog1_term = [](DoubleDouble t) {
             return std::fabs(t.hi) > 0.6 ? dd_add(t, dd_negate(dd_log1p(t))) : dd_rlog1(t);
         };

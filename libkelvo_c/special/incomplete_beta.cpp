@@ -127,10 +127,11 @@ double bpser_(double *a, double *b, double *x, double *eps) {
     if (xv == 0.0) return 0.0;
 
     // exp(a ln x - u); a ln x reaches some hundreds in the tails, where an ulp of it would
-    // cost up to 1e-13 of the result, and is then carried in double-double.
+    // cost up to 1e-13 of the result, and is then carried in double-double (unless the
+    // result underflows anyway).
     auto exp_a_lnx_minus = [av, xv](double u) {
         const double t = av * std::log(xv);
-        if (std::fabs(t) <= kPlainExponentLimit) return std::exp(t - u);
+        if (std::fabs(t) <= kPlainExponentLimit || t - u < -710.0) return std::exp(t - u);
         return dd_exp(dd_add(dd_scale(dd_log({xv, 0.0}), av), {-u, 0.0}));
     };
     double result;
