@@ -37,11 +37,11 @@ const std::map<std::string, std::function<Args(Args)>> kKernels = {
 // Target 1e-14, met by the beta, binomial and negative binomial kernels (worst measured 5.4e-15).
 // The F and t kernels form x = dfd/(dfd + dfn f) and df/(df + t^2) in double; at these shapes
 // I_x moves by up to some 1e4 times the rounding of x, so their bounds are set from the
-// measured worst case (F: 1.6e-12 bulk, 5.2e-13 tail, 5.9e-12 below 1e-30; t: 4.9e-14 below
+// measured worst case (F: 8.1e-13 bulk, 5.2e-13 tail, 3.1e-12 below 1e-30; t: 4.9e-14 below
 // 1e-30), while bratio_ at the very x they form stays within 1e-14 (incomplete_beta_test).
 TEST(LargeShapeKernels, EachTailWithinItsBound) {
     const std::map<std::string, std::map<std::string, double>> bounds = {
-        {"cumf", {{"bulk", 2.5e-12}, {"tail", 1e-12}, {"tail/deep", 8e-12}, {"edge/deep", 6e-12}}},
+        {"cumf", {{"bulk", 1.5e-12}, {"tail", 1e-12}, {"tail/deep", 5e-12}, {"edge/deep", 5e-12}}},
         {"cumt", {{"tail/deep", 7e-14}}},
     };
     for (const auto &[name, kernel] : kKernels) {

@@ -42,7 +42,7 @@ TEST(BetaFunctionReference, LogarithmsAndCorrections) {
     expect_within(worst_by_region(table(), "gsumln", binary(gsumln_)), "gsumln", 1e-14);
 }
 
-// The prefactors within 1e-14 everywhere, far tails included (worst measured 5.3e-15, brcmp1
+// The prefactors within 1e-14 everywhere, far tails included (worst measured 6.1e-15, brcmp1
 // middle/deep): lambda = a - (a + b) x and the exponents a ln x + b ln y or a u + b v, which
 // reach some hundreds, are carried in double-double.
 TEST(BetaFunctionReference, Prefactors) {

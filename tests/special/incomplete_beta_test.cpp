@@ -50,7 +50,7 @@ Args evaluate(const Args &a) {
 const kelvo_test::Options tails{{}, 1e-300, 1e-30};
 
 // Target 1e-14 for I_x and its complement in every method, far tails included: the worst
-// measured is 6.4e-15 (GR0, in the bulk). The prefactor exponents of some hundreds, and the
+// measured is 6.8e-15 (AP). The prefactor exponents of some hundreds, and the
 // cancelling lambda = a - (a + b) x, are carried in double-double.
 TEST(IncompleteBetaReference, EveryMethodWithinItsBound) {
     for (size_t k : {0, 1}) {
