@@ -2,7 +2,8 @@
 // and the prefactors x^a y^b / B(a, b) of the incomplete beta ratio, after the auxiliary
 // routines of A. R. DiDonato and A. H. Morris, ACM Algorithm 708 (1992). Each works on the
 // logarithmic scale, or through Stirling's series for large parameters, so that nothing
-// overflows and the differences of large logarithms are taken where they cancel least.
+// overflows and the differences of large logarithms are taken where they cancel least; the
+// prefactors carry their exponents, which reach some hundreds, in double-double.
 // None checks its range; a NaN argument gives NaN.
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,8 @@ double prefactor(int mu, double a, double b, double x, double y) {
             return std::exp(arg);
         }
     };
+    if (x == 0.0 || y == 0.0) return 0.0;  // the power term x^a y^b vanishes
+    auto exp_mu_dd = [&](DoubleDouble arg) { return exp_mu(arg.hi) * (1.0 + arg.lo); };
     const double a0 = std::min(a, b);
     if (a0 < 8.0) {
         double lnx;
@@ -61,17 +64,35 @@ double prefactor(int mu, double a, double b, double x, double y) {
             lnx = std::log(x);
             lny = std::log(y);
         }
-        double z = a * lnx + b * lny;
-        if (a0 >= 1.0) return exp_mu(z - betaln_(&a, &b));
+        // z - u, in plain double or, for a large z, in double-double: z = a ln x + b ln y
+        // reaches some hundreds in the tails, where an ulp of it would cost up to 1e-13 of
+        // the result. Each term above half the plain limit is then formed again in
+        // double-double, unless the power term underflows (mu + z - u below -710) anyway.
+        const double ax = a * lnx;
+        const double by = b * lny;
+        const bool plain = std::fabs(ax) + std::fabs(by) <= kPlainExponentLimit;
+        auto minus = [&](double u) {
+            const double arg = (ax + by) - u;
+            if (plain || arg + mu < -710.0) return DoubleDouble{arg, 0.0};
+            constexpr double half_limit = 0.5 * kPlainExponentLimit;
+            const DoubleDouble ax_dd =
+                std::fabs(ax) <= half_limit ? DoubleDouble{ax, 0.0}
+                                            : dd_scale(x <= 0.375 || y > 0.375 ? dd_log({x, 0.0}) : dd_log1p({-y, 0.0}), a);
+            const DoubleDouble by_dd =
+                std::fabs(by) <= half_limit ? DoubleDouble{by, 0.0}
+                                            : dd_scale(x <= 0.375 ? dd_log1p({-x, 0.0}) : dd_log({y, 0.0}), b);
+            return dd_add(dd_add(ax_dd, by_dd), {-u, 0.0});
+        };
+        if (a0 >= 1.0) return exp_mu_dd(minus(betaln_(&a, &b)));
 
         double small = a0;
         double b0 = std::max(a, b);
         if (b0 >= 8.0) {
             const double u = gamln1_(&small) + algdiv_(&small, &b0);
-            return small * exp_mu(z - u);
+            return small * exp_mu_dd(minus(u));
         }
         if (b0 <= 1.0) {
-            const double e = exp_mu(z);
+            const double e = exp_mu_dd(minus(0.0));
             if (e == 0.0) return 0.0;
             const double zz = one_plus_gam1_of_sum(a + b);
             const double g = (1.0 + gam1_(&a)) * (1.0 + gam1_(&b)) / zz;
@@ -79,33 +100,46 @@ double prefactor(int mu, double a, double b, double x, double y) {
         }
         // 1 < b0 < 8: reduce b0 to (0, 1] by the recurrence.
         const double u = log_shape_reduction(small, b0) + gamln1_(&small);
-        z -= u;
+        const DoubleDouble z = minus(u);
         b0 -= 1.0;
         const double t = one_plus_gam1_of_sum(small + b0);
-        return small * exp_mu(z) * (1.0 + gam1_(&b0)) / t;
+        return small * exp_mu_dd(z) * (1.0 + gam1_(&b0)) / t;
     }
 
-    // a, b >= 8: the exponent as a rlog1 sum about the mode x0 = a/(a + b).
+    // a, b >= 8: the exponent as a rlog1 sum about the mode x0 = a/(a + b). lambda and the
+    // exponent a u + b v are carried in double-double: the exponent reaches several hundred,
+    // and an ulp of it in exp(-(a u + b v)) would cost up to 1e-13 of the result.
     double h;
     double x0;
-    double y0;
-    double lambda;
     if (a <= b) {
         h = a / b;
         x0 = h / (1.0 + h);
-        y0 = 1.0 / (1.0 + h);
-        lambda = a - (a + b) * x;
     } else {
         h = b / a;
         x0 = 1.0 / (1.0 + h);
-        y0 = h / (1.0 + h);
-        lambda = (a + b) * y - b;
     }
-    double e = -lambda / a;
-    const double u = std::fabs(e) > 0.6 ? e - std::log(x / x0) : rlog1_(&e);
-    e = lambda / b;
-    const double v = std::fabs(e) > 0.6 ? e - std::log(y / y0) : rlog1_(&e);
-    const double z = exp_mu(-(a * u + b * v));
+    const DoubleDouble lambda = mode_offset(a, b, x, y);
+    // e = -lambda/a = x/x0 - 1 and e = lambda/b = y/y0 - 1, so ln(x/x0) = ln(1 + e): the
+    // whole exponent is taken at the smaller of x and y (the one lambda is formed from), the
+    // other being its exact complement.
+    double e = -lambda.hi / a;
+    const double u = std::fabs(e) > 0.6 ? e - std::log1p(e) : rlog1_(&e);
+    e = lambda.hi / b;
+    const double v = std::fabs(e) > 0.6 ? e - std::log1p(e) : rlog1_(&e);
+    DoubleDouble exponent = {a * u + b * v, 0.0};
+    // Near the mode the plain form keeps 3 ulp of the exponent (lambda rounded, rlog1_);
+    // beyond 4 (about 2.8 standard deviations) that would pass 2.6e-15 of the result, and the
+    // exponent is formed again in double-double, unless the power term underflows anyway.
+    constexpr double plain_limit = 4.0;
+    if (exponent.hi > plain_limit && exponent.hi - mu < 710.0) {
+        auto rlog1_term = [](DoubleDouble t) {
+            return std::fabs(t.hi) > 0.6 ? dd_add(t, dd_negate(dd_log1p(t))) : dd_rlog1(t);
+        };
+        const DoubleDouble u_dd = rlog1_term(dd_negate(dd_div(lambda, {a, 0.0})));
+        const DoubleDouble v_dd = rlog1_term(dd_div(lambda, {b, 0.0}));
+        exponent = dd_add(dd_scale(u_dd, a), dd_scale(v_dd, b));
+    }
+    const double z = exp_mu_dd(dd_negate(exponent));
     return rt2pin * std::sqrt(b * x0) * z * std::exp(-bcorr_(&a, &b));
 }
 

@@ -85,12 +85,12 @@ double gamma_(double *a) {
     double m;
     double m_lo;
     reduce_by_two({x, 0.0}, &m, &m_lo, &k);
-    const Double2 power = power_exponent(x - 0.5, x, m, k);
+    const DoubleDouble power = power_exponent(x - 0.5, x, m, k);
     double w_err;
     const double w = two_sum(power.hi, (d + g) + 0.5, &w_err);
     int zero = 0;
     if (w > 0.99999 * exparg_(&zero)) return 0.0;
-    const double result = exp_double2({w, w_err + power.lo});
+    const double result = dd_exp({w, w_err + power.lo});
     return av < 0.0 ? (1.0 / (result * s)) / x : result;
 }
 
@@ -235,11 +235,11 @@ double rcomp_(double *a, double *x) {
     double u = xv / av;
     if (u == 0.0 || xv == infinity) return 0.0;
     // The exponent a rlog(x/a) in double length (see scaled_rlog).
-    const Double2 y = scaled_rlog(av, xv, rlog_(&u));
+    const DoubleDouble y = scaled_rlog(av, xv, rlog_(&u));
     const double t = (1.0 / av) * (1.0 / av);
     double t1_err;
     const double t1 = two_sum((((0.75 * t - 1.0) * t + 3.5) * t - 105.0) / (1260.0 * av), -y.hi, &t1_err);
-    return rt2pin * std::sqrt(av) * exp_double2({t1, t1_err - y.lo});
+    return rt2pin * std::sqrt(av) * dd_exp({t1, t1_err - y.lo});
 }
 
 }  // extern "C"

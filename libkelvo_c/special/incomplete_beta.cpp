@@ -28,6 +28,92 @@ namespace {
 constexpr int kMaxFractionSteps = 3800;
 constexpr int kMaxSeriesTerms = 9300;
 
+// basym_ with lambda in double-double: the exponent f = a rlog1(-lambda/a) + b rlog1(lambda/b)
+// of the leading factor exp(-f) reaches some hundreds, so f is formed in double-double too.
+double asymptotic_expansion(double av, double bv, DoubleDouble lam, double eps) {
+    constexpr double e0 = 1.12837916709551;   // 2/sqrt(pi)
+    constexpr double e1 = 0.353553390593274;  // 2^(-3/2)
+    constexpr int num = 20;
+
+    double h;
+    double r1;
+    double w0;
+    if (av < bv) {
+        h = av / bv;
+        r1 = (bv - av) / bv;
+        w0 = 1.0 / std::sqrt(av * (1.0 + h));
+    } else {
+        h = bv / av;
+        r1 = (bv - av) / av;
+        w0 = 1.0 / std::sqrt(bv * (1.0 + h));
+    }
+    const double r0 = 1.0 / (1.0 + h);
+
+    const DoubleDouble fdd = dd_add(dd_scale(dd_rlog1(dd_negate(dd_div(lam, {av, 0.0}))), av),
+                                    dd_scale(dd_rlog1(dd_div(lam, {bv, 0.0})), bv));
+    const double f = fdd.hi;
+    const double t = dd_exp(dd_negate(fdd));
+    if (t == 0.0) return 0.0;
+
+    double z0 = std::sqrt(f);
+    const double z = 0.5 * (z0 / e1);
+    const double z2 = f + f;
+
+    // Coefficient arrays indexed from 1, as the expansion is written.
+    double a0[num + 2];
+    double b0[num + 2];
+    double c0[num + 2];
+    double d0[num + 2];
+    a0[1] = (2.0 / 3.0) * r1;
+    c0[1] = -0.5 * a0[1];
+    d0[1] = -c0[1];
+    int one = 1;
+    double j0 = (0.5 / e0) * erfc1_(&one, &z0);
+    double j1 = e1;
+    double sum = j0 + d0[1] * w0 * j1;
+
+    double s = 1.0;
+    const double h2 = h * h;
+    double hn = 1.0;
+    double w = w0;
+    double znm1 = z;
+    double zn = z2;
+    for (int n = 2; n <= num; n += 2) {
+        hn *= h2;
+        a0[n] = 2.0 * r0 * (1.0 + h * hn) / (n + 2.0);
+        const int np1 = n + 1;
+        s += hn;
+        a0[np1] = 2.0 * r1 * s / (n + 3.0);
+
+        for (int i = n; i <= np1; ++i) {
+            const double r = -0.5 * (i + 1.0);
+            b0[1] = r * a0[1];
+            for (int m = 2; m <= i; ++m) {
+                double bsum = 0.0;
+                for (int jj = 1; jj <= m - 1; ++jj) bsum += (jj * r - (m - jj)) * a0[jj] * b0[m - jj];
+                b0[m] = r * a0[m] + bsum / m;
+            }
+            c0[i] = b0[i] / (i + 1.0);
+            double dsum = 0.0;
+            for (int jj = 1; jj <= i - 1; ++jj) dsum += d0[i - jj] * c0[jj];
+            d0[i] = -(dsum + c0[i]);
+        }
+
+        j0 = e1 * znm1 + (n - 1.0) * j0;
+        j1 = e1 * zn + n * j1;
+        znm1 *= z2;
+        zn *= z2;
+        w *= w0;
+        const double t0 = d0[n] * w * j0;
+        w *= w0;
+        const double t1 = d0[np1] * w * j1;
+        sum += t0 + t1;
+        if (std::fabs(t0) + std::fabs(t1) <= eps * sum) break;
+    }
+    const double u = std::exp(-bcorr_(&av, &bv));
+    return e0 * t * u * sum;
+}
+
 }  // namespace
 
 extern "C" {
@@ -40,22 +126,28 @@ double bpser_(double *a, double *b, double *x, double *eps) {
     const double xv = *x;
     if (xv == 0.0) return 0.0;
 
+    // exp(a ln x - u); a ln x reaches some hundreds in the tails, where an ulp of it would
+    // cost up to 1e-13 of the result, and is then carried in double-double (unless the
+    // result underflows anyway).
+    auto exp_a_lnx_minus = [av, xv](double u) {
+        const double t = av * std::log(xv);
+        if (std::fabs(t) <= kPlainExponentLimit || t - u < -710.0) return std::exp(t - u);
+        return dd_exp(dd_add(dd_scale(dd_log({xv, 0.0}), av), {-u, 0.0}));
+    };
     double result;
     double a0 = std::min(av, bv);
     if (a0 >= 1.0) {
-        const double z = av * std::log(xv) - betaln_(a, b);
-        result = std::exp(z) / av;
+        result = exp_a_lnx_minus(betaln_(a, b)) / av;
     } else {
         double b0 = std::max(av, bv);
         if (b0 >= 8.0) {
             const double u = gamln1_(&a0) + algdiv_(&a0, &b0);
-            result = (a0 / av) * std::exp(av * std::log(xv) - u);
+            result = (a0 / av) * exp_a_lnx_minus(u);
         } else if (b0 > 1.0) {
             const double u = log_shape_reduction(a0, b0) + gamln1_(&a0);
-            const double z = av * std::log(xv) - u;
             b0 -= 1.0;
             const double t = one_plus_gam1_of_sum(a0 + b0);
-            result = std::exp(z) * (a0 / av) * (1.0 + gam1_(&b0)) / t;
+            result = exp_a_lnx_minus(u) * (a0 / av) * (1.0 + gam1_(&b0)) / t;
         } else {
             result = std::pow(xv, av);
             if (result == 0.0) return result;
@@ -119,10 +211,12 @@ double fpser_(double *a, double *b, double *x, double *eps) {
     const double xv = *x;
     double r = 1.0;
     if (av > 1e-3 * *eps) {
-        const double t = av * std::log(xv);
+        // a ln x, in double-double where it is large enough for its rounding to matter.
+        DoubleDouble t = {av * std::log(xv), 0.0};
+        if (std::fabs(t.hi) > kPlainExponentLimit) t = dd_scale(dd_log({xv, 0.0}), av);
         int one = 1;
-        if (t < exparg_(&one)) return 0.0;
-        r = std::exp(t);
+        if (t.hi < exparg_(&one)) return 0.0;
+        r = dd_exp(t);
     }
     r *= *b / av;
     const double tol = *eps / av;
@@ -254,14 +348,25 @@ int bgrat_(double *a, double *b, double *x, double *y, double *w, double *eps, i
     } else {
         lnx = std::log(*x);
     }
-    double z = -nu * lnx;
+    // z = -(a + bm1/2) ln x; x^a x^(bm1/2) = e^-z. z reaches some hundreds, where e^-z must
+    // be right to well under an ulp of z: beyond the plain limit z is formed again in
+    // double-double, grat1_ receives its leading part with r formed from that same part (so
+    // that q/r is exact to rounding), and e^-(low part) goes into u.
+    DoubleDouble z_dd = {-nu * lnx, 0.0};
+    const bool plain = std::fabs(z_dd.hi) <= kPlainExponentLimit;
+    if (!plain) {
+        const DoubleDouble lnx_dd = *y <= 0.375 ? dd_log1p({-*y, 0.0}) : dd_log({*x, 0.0});
+        lnx = lnx_dd.hi;
+        z_dd = dd_negate(dd_add(dd_scale(lnx_dd, av), dd_scale(lnx_dd, 0.5 * bm1)));
+    }
+    double z = z_dd.hi;
     if (bv * z == 0.0) return 0;
 
     // r = e^-z z^b / Gamma(b), u the prefactor of the expansion.
     double r = bv * (1.0 + gam1_(b)) * std::exp(bv * std::log(z));
-    r = r * std::exp(av * lnx) * std::exp(0.5 * bm1 * lnx);
+    r = plain ? r * std::exp(av * lnx) * std::exp(0.5 * bm1 * lnx) : r * std::exp(-z);
     double u = algdiv_(b, a) + bv * std::log(nu);
-    u = r * std::exp(-u);
+    u = r * (1.0 - z_dd.lo) * std::exp(-u);
     if (u == 0.0) return 0;
     double p;
     double q;
@@ -308,90 +413,7 @@ int bgrat_(double *a, double *b, double *x, double *y, double *w, double *eps, i
 // h = min(a, b)/max(a, b) about the mode (lambda = (a + b) y - b >= 0, a, b >= 15).
 double basym_(double *a, double *b, double *lambda, double *eps) {
     if (any_nan(*a, *b, *lambda, *eps)) return quiet_nan;
-    constexpr double e0 = 1.12837916709551;   // 2/sqrt(pi)
-    constexpr double e1 = 0.353553390593274;  // 2^(-3/2)
-    constexpr int num = 20;
-    const double av = *a;
-    const double bv = *b;
-    const double lam = *lambda;
-
-    double h;
-    double r1;
-    double w0;
-    if (av < bv) {
-        h = av / bv;
-        r1 = (bv - av) / bv;
-        w0 = 1.0 / std::sqrt(av * (1.0 + h));
-    } else {
-        h = bv / av;
-        r1 = (bv - av) / av;
-        w0 = 1.0 / std::sqrt(bv * (1.0 + h));
-    }
-    const double r0 = 1.0 / (1.0 + h);
-
-    double minus_ratio = -lam / av;
-    double ratio = lam / bv;
-    const double f = av * rlog1_(&minus_ratio) + bv * rlog1_(&ratio);
-    const double t = std::exp(-f);
-    if (t == 0.0) return 0.0;
-
-    double z0 = std::sqrt(f);
-    const double z = 0.5 * (z0 / e1);
-    const double z2 = f + f;
-
-    // Coefficient arrays indexed from 1, as the expansion is written.
-    double a0[num + 2];
-    double b0[num + 2];
-    double c0[num + 2];
-    double d0[num + 2];
-    a0[1] = (2.0 / 3.0) * r1;
-    c0[1] = -0.5 * a0[1];
-    d0[1] = -c0[1];
-    int one = 1;
-    double j0 = (0.5 / e0) * erfc1_(&one, &z0);
-    double j1 = e1;
-    double sum = j0 + d0[1] * w0 * j1;
-
-    double s = 1.0;
-    const double h2 = h * h;
-    double hn = 1.0;
-    double w = w0;
-    double znm1 = z;
-    double zn = z2;
-    for (int n = 2; n <= num; n += 2) {
-        hn *= h2;
-        a0[n] = 2.0 * r0 * (1.0 + h * hn) / (n + 2.0);
-        const int np1 = n + 1;
-        s += hn;
-        a0[np1] = 2.0 * r1 * s / (n + 3.0);
-
-        for (int i = n; i <= np1; ++i) {
-            const double r = -0.5 * (i + 1.0);
-            b0[1] = r * a0[1];
-            for (int m = 2; m <= i; ++m) {
-                double bsum = 0.0;
-                for (int jj = 1; jj <= m - 1; ++jj) bsum += (jj * r - (m - jj)) * a0[jj] * b0[m - jj];
-                b0[m] = r * a0[m] + bsum / m;
-            }
-            c0[i] = b0[i] / (i + 1.0);
-            double dsum = 0.0;
-            for (int jj = 1; jj <= i - 1; ++jj) dsum += d0[i - jj] * c0[jj];
-            d0[i] = -(dsum + c0[i]);
-        }
-
-        j0 = e1 * znm1 + (n - 1.0) * j0;
-        j1 = e1 * zn + n * j1;
-        znm1 *= z2;
-        zn *= z2;
-        w *= w0;
-        const double t0 = d0[n] * w * j0;
-        w *= w0;
-        const double t1 = d0[np1] * w * j1;
-        sum += t0 + t1;
-        if (std::fabs(t0) + std::fabs(t1) <= *eps * sum) break;
-    }
-    const double u = std::exp(-bcorr_(a, b));
-    return e0 * t * u * sum;
+    return asymptotic_expansion(*a, *b, {*lambda, 0.0}, *eps);
 }
 
 int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, int *ierr) {
@@ -488,6 +510,7 @@ int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, i
     enum class Method { fp, ap, bp, bq, cf, ba, gr, gr_without_bup, up };
     Method method;
     double lambda = 0.0;
+    DoubleDouble exact_lambda = {0.0, 0.0};
     if (std::min(a0, b0) <= 1.0) {
         if (xv > 0.5) swap();
         if (b0 < std::min(eps, eps * a0)) {
@@ -513,18 +536,25 @@ int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, i
         }
     } else {
         lambda = av > bv ? (av + bv) * yv - bv : av - (av + bv) * xv;
+        // Within its rounding (at most 2 ulp of a + b) of 0, the sign comes from the exact
+        // lambda, so that a ratio and its mirror image (b, a, y, x) take the same side.
+        if (std::fabs(lambda) <= 4.0 * eps * (av + bv)) lambda = mode_offset(av, bv, xv, yv).hi;
         if (lambda < 0.0) {
             swap();
             lambda = std::fabs(lambda);
         }
-        if (b0 < 40.0 && b0 * x0 <= 0.7) {
-            method = Method::bp;
-        } else if (b0 < 40.0) {
-            method = Method::up;
-        } else if (a0 > b0) {
-            method = (b0 <= 100.0 || lambda > 0.03 * b0) ? Method::cf : Method::ba;
+        if (b0 < 40.0) {
+            method = b0 * x0 <= 0.7 ? Method::bp : Method::up;
         } else {
-            method = (a0 <= 100.0 || lambda > 0.03 * a0) ? Method::cf : Method::ba;
+            // CF and BA take lambda = a0 - (a0 + b0) x0 >= 0 as a value: formed exactly, in
+            // double-double for the exponent of basym_.
+            exact_lambda = mode_offset(a0, b0, x0, y0);
+            lambda = exact_lambda.hi;
+            if (a0 > b0) {
+                method = (b0 <= 100.0 || lambda > 0.03 * b0) ? Method::cf : Method::ba;
+            } else {
+                method = (a0 <= 100.0 || lambda > 0.03 * a0) ? Method::cf : Method::ba;
+            }
         }
     }
 
@@ -550,8 +580,7 @@ int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, i
             lower = bfrac_(&a0, &b0, &x0, &y0, &lambda, &tolerance);
             break;
         case Method::ba: {
-            double loose = 100.0 * eps;
-            lower = basym_(&a0, &b0, &lambda, &loose);
+            lower = asymptotic_expansion(a0, b0, exact_lambda, 100.0 * eps);
             break;
         }
         case Method::gr:

@@ -259,7 +259,7 @@ GammaResult large_a(double a, double x, int iop, double acc, double e) {
     }
     // y = a z in double length: a z rounded, or z taken from the rounded x/a, would move the
     // ratios by up to (|x - a| + y) ulp.
-    const Double2 y2 = scaled_rlog(a, x, z);
+    const DoubleDouble y2 = scaled_rlog(a, x, z);
     const double y = y2.hi;
     const double rta = std::sqrt(a);
     const bool near_one = std::fabs(s) <= e00[iop - 1] / rta;
@@ -267,7 +267,7 @@ GammaResult large_a(double a, double x, int iop, double acc, double e) {
         const double t = (1.0 / a) * (1.0 / a);
         double t1_err;
         const double t1 = two_sum((((0.75 * t - 1.0) * t + 3.5) * t - 105.0) / (1260.0 * a), -y, &t1_err);
-        const double r = rt2pin * rta * exp_double2({t1, t1_err - y2.lo});
+        const double r = rt2pin * rta * dd_exp({t1, t1_err - y2.lo});
         return {with_prefactor(a, x, r, acc, e, x00[iop - 1]), false};
     }
 
@@ -279,7 +279,7 @@ GammaResult large_a(double a, double x, int iop, double acc, double e) {
         w = (0.5 - std::sqrt(y) * (0.5 + (0.5 - y / 3.0)) / rtpi) / cf;
     } else {
         if (std::fabs(s) <= 2.0 * e && a * e * e > 0.00328) return {{}, true};
-        cf = exp_double2({-y, -y2.lo});
+        cf = dd_exp({-y, -y2.lo});
         double rty = std::sqrt(y);
         int one = 1;
         w = 0.5 * erfc1_(&one, &rty);

@@ -1,14 +1,17 @@
 // Helpers shared by the special-function sources: the NaN and infinity constants, the NaN
-// test of a routine's arguments, 1/Gamma(1 + s) through gam1, and the downward recurrence
-// that brings a shape in (1, 8) to (0, 1].
+// test of a routine's arguments, 1/Gamma(1 + s) through gam1, the downward recurrence that
+// brings a shape in (1, 8) to (0, 1], the error-free transformations, and the double-double
+// values (after T. J. Dekker, 1971) that carry the large exponents of the beta prefactors.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
 #include "kelvo/kelvo.h"
+#include "log_table.h"
 
 namespace kelvo::special {
 
@@ -41,44 +44,183 @@ inline double log_shape_reduction(double small, double &b0) {
     return std::log(g);
 }
 
-}  // namespace kelvo::special
-
 // ---- error-free transformations ----
-// two_sum (Knuth, 1969) and two_product (through a fused multiply-add) return the rounded
-// result and leave in *err the exact rounding error: a + b = result + *err, a b = result + *err.
-namespace kelvo::special {
+// The exact rounding error of a sum and of a product, so that a difference that cancels can
+// be formed from its operands without loss.
 
+// a + b = s + *err exactly, s the rounded sum (D. E. Knuth's two-sum, 1969: no ordering needed).
 inline double two_sum(double a, double b, double *err) {
     const double s = a + b;
-    const double bv = s - a;
-    *err = (a - (s - bv)) + (b - bv);
+    const double bb = s - a;
+    *err = (a - (s - bb)) + (b - bb);
     return s;
 }
 
+// a * b = p + *err exactly, p the rounded product (the fused multiply-add rounds only once).
 inline double two_product(double a, double b, double *err) {
     const double p = a * b;
     *err = std::fma(a, b, -p);
     return p;
 }
 
-}  // namespace kelvo::special
+// ---- double-double values ----
+// An exponent E = a ln x + b ln y of a power term exp(E) formed in plain double carries at
+// most 3.3e-16 (|a ln x| + |b ln y|) (the logarithms, the products, the sum, each half an ulp);
+// up to this size that stays below 1.1e-14 of the result (measured: 5e-15), and the routines
+// keep the plain form. Beyond it they carry E in double-double.
+constexpr double kPlainExponentLimit = 32.0;
+
+// An unevaluated sum hi + lo with |lo| at most half an ulp of hi, carrying about 106 bits.
+// The exponent of the beta prefactor at large shapes, a rlog1(-lambda/a) + b rlog1(lambda/b),
+// reaches several hundred while it must be right to well under an ulp of 1 for the power
+// term exp(-exponent) to keep full relative accuracy; these carry it.
+struct DoubleDouble {
+    double hi;
+    double lo;
+};
+
+// hi + lo renormalized; an infinite or NaN hi stands alone (its error terms are NaN).
+inline DoubleDouble dd_normalize(double hi, double lo) {
+    if (!std::isfinite(hi)) return {hi, 0.0};
+    double err;
+    const double s = two_sum(hi, lo, &err);
+    return {s, err};
+}
+
+inline DoubleDouble dd_add(DoubleDouble a, DoubleDouble b) {
+    double err;
+    const double s = two_sum(a.hi, b.hi, &err);
+    return dd_normalize(s, err + (a.lo + b.lo));
+}
+
+inline DoubleDouble dd_negate(DoubleDouble a) { return {-a.hi, -a.lo}; }
+
+inline DoubleDouble dd_mul(DoubleDouble a, DoubleDouble b) {
+    double err;
+    const double p = two_product(a.hi, b.hi, &err);
+    return dd_normalize(p, err + (a.hi * b.lo + a.lo * b.hi));
+}
+
+inline DoubleDouble dd_scale(DoubleDouble a, double c) {
+    double err;
+    const double p = two_product(a.hi, c, &err);
+    return dd_normalize(p, err + a.lo * c);
+}
+
+inline DoubleDouble dd_div(DoubleDouble a, DoubleDouble b) {
+    const double q = a.hi / b.hi;
+    double err;
+    const double p = two_product(q, b.hi, &err);
+    // a - q b, exactly in its leading part, divided by b for the correction.
+    const double r = ((a.hi - p) - err) + (a.lo - q * b.lo);
+    return dd_normalize(q, r / b.hi);
+}
+
+// lambda = a - (a + b) x = (a + b) y - b: the offset of x from the mode a/(a + b) scaled by
+// a + b, which cancels to a few units where x is near the mode and is then multiplied by large
+// parameters. Formed exactly from the exact a + b and (a + b) x, or (a + b) y, whichever of x
+// and y is the smaller: a caller that forms one of them as 1 minus the other (the F and t
+// kernels) forms the smaller one more exactly.
+inline DoubleDouble mode_offset(double a, double b, double x, double y) {
+    double sum_err;
+    const double apb = two_sum(a, b, &sum_err);
+    double prod_err;
+    double diff_err;
+    if (x <= y) {
+        const double p = two_product(apb, x, &prod_err);
+        const double d = two_sum(a, -p, &diff_err);
+        return dd_normalize(d, diff_err - (prod_err + sum_err * x));
+    }
+    const double p = two_product(apb, y, &prod_err);
+    const double d = two_sum(p, -b, &diff_err);
+    return dd_normalize(d, diff_err + (prod_err + sum_err * y));
+}
+
+// ln q: for 0 < q < infinity, q = 2^k m with m in [0.75, 1.5); c is the nearest point to m
+// of the grid 1 + i/128 above 1, 1 - i/256 below, whose logarithms are tabled, and
+// ln m = ln c + 2 atanh(r) with r = (m - c)/(m + c), |r| < 1/384: 2 r in double-double, the
+// rest 2 r^3 (1/3 + r^2/5 + r^4/7) (below 3e-6 of 2 r, and of ln m: near 1, c = 1) in
+// double. ln 2 is split so that k ln2_hi is exact for |k| < 2^12 (ln2_hi has 40 bits;
+// values by mpmath).
+inline DoubleDouble dd_log(DoubleDouble q) {
+    if (!(q.hi > 0.0) || std::isinf(q.hi)) return {std::log(q.hi), 0.0};
+    int k = 0;
+    if (q.hi < std::numeric_limits<double>::min()) {  // subnormal: scale into the normal range
+        q = {q.hi * 0x1p54, q.lo * 0x1p54};
+        k = -54;
+    }
+    const auto bits = std::bit_cast<std::uint64_t>(q.hi);
+    k += static_cast<int>(bits >> 52) - 1023;
+    double m_hi = std::bit_cast<double>((bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL);
+    double m_lo = q.lo == 0.0 ? 0.0 : q.lo * (m_hi / q.hi);  // m_hi/q.hi = 2^-k exactly
+    double c;
+    const double *ln_c;
+    if (m_hi < 1.5) {
+        const int i = static_cast<int>((m_hi - 1.0) * 128.0 + 0.5);
+        c = 1.0 + i / 128.0;
+        ln_c = kLogAbove1[i];
+    } else {
+        m_hi *= 0.5;
+        m_lo *= 0.5;
+        k += 1;
+        const int i = static_cast<int>((1.0 - m_hi) * 256.0 + 0.5);
+        c = 1.0 - i / 256.0;
+        ln_c = kLogBelow1[i];
+    }
+    // r = (m - c)/(m + c): m_hi - c is exact (c/2 <= m_hi <= 2c), the rounding of m_hi + c
+    // and of the quotient restored through their exact errors.
+    const double num = m_hi - c;
+    double den_err;
+    const double den = two_sum(m_hi, c, &den_err);
+    const double inverse = 1.0 / den;
+    const double q0 = num * inverse;
+    const double correction = (std::fma(-q0, den, num) + (m_lo - q0 * (den_err + m_lo))) * inverse;
+    // Renormalized (|correction| < |q0|), as m_lo can move r by more than an ulp of q0 and
+    // the rest needs r's leading part.
+    const double r_hi = q0 + correction;
+    const double r_lo = correction - (r_hi - q0);
+    const double r2 = r_hi * r_hi;
+    const double rest = 2.0 * r_hi * r2 * (1.0 / 3.0 + r2 * (1.0 / 5.0 + r2 * (1.0 / 7.0)));
+    constexpr double ln2_hi = 0.6931471805592082;
+    constexpr double ln2_lo = 7.371002565167799e-13;
+    double err1;
+    double err2;
+    const double t = two_sum(ln_c[0], 2.0 * r_hi, &err1);
+    const double hi = two_sum(t, k * ln2_hi, &err2);
+    const double lo = (err1 + err2) + (ln_c[1] + 2.0 * r_lo + rest + k * ln2_lo);
+    return dd_normalize(hi, lo);
+}
+
+// ln(1 + e) for e > -1.
+inline DoubleDouble dd_log1p(DoubleDouble e) {
+    double err;
+    const double q = two_sum(1.0, e.hi, &err);
+    return dd_log(dd_normalize(q, err + e.lo));
+}
+
+// exp(hi + lo) = exp(hi) (1 + lo), |lo| below an ulp of hi.
+inline double dd_exp(DoubleDouble z) { return std::exp(z.hi) * (1.0 + z.lo); }
+
+// e - ln(1 + e) for e > -1. For |e| < 0.01 it is e s - 2 (s^3/3 + s^5/5 + s^7/7 + s^9/9)
+// with s = e/(2 + e), since e - 2 s = e s (the next term is below 1e-21 of it): e s in
+// double-double, the rest (below 2e-3 of it) in double, so that nothing cancels. Elsewhere
+// e - ln(1 + e), which keeps more than 3e-3 of e against a logarithm right to some 1e-21.
+inline DoubleDouble dd_rlog1(DoubleDouble e) {
+    if (std::fabs(e.hi) < 0.01) {
+        const DoubleDouble s = dd_div(e, dd_add({2.0, 0.0}, e));
+        const double s2 = s.hi * s.hi;
+        const double rest = 2.0 * s.hi * s2 * (1.0 / 3.0 + s2 * (1.0 / 5.0 + s2 * (1.0 / 7.0 + s2 * (1.0 / 9.0))));
+        const DoubleDouble es = dd_mul(e, s);
+        return dd_normalize(es.hi, es.lo - rest);
+    }
+    return dd_add(e, dd_negate(dd_log1p(e)));
+}
 
 // ---- double-length exponents of the gamma prefactors ----
 // The prefactor e^-x x^a / Gamma(a) is exp of an exponent that may reach 700 in size, while
 // its terms a ln x and x, or x - a and a ln(x/a), may be far larger still; rounding them in
 // double would move the prefactor by their size times the precision. These carry the exponent
-// as an unevaluated sum hi + lo (T. J. Dekker, "A floating-point technique for extending the
-// available precision", 1971), to about 1e-19 of the larger term.
-namespace kelvo::special {
-
-// Below this size of the terms of an exponent, its rounding in double moves the prefactor by
-// at most about 32 ulp of 1 (7e-15), and the double-length form is not worth its cost.
-constexpr double kDoubleExponentLimit = 32.0;
-
-struct Double2 {
-    double hi;
-    double lo;
-};
+// in double-double, plain double while its terms stay within kPlainExponentLimit.
 
 // ln 2 = ln2_hi + ln2_lo with ln2_hi = ln 2 rounded down to 32 bits, so that k ln2_hi is
 // exact for |k| < 2^21; ln2_lo = ln 2 - ln2_hi to double precision (mpmath).
@@ -87,7 +229,7 @@ constexpr double ln2_lo = 1.9082149292705877e-10;
 
 // v = 2^k (m + m_lo) with m in [1/sqrt 2, sqrt 2), for a positive finite v.hi, by the
 // exponent bits (no library call); a subnormal v is first scaled by 2^54.
-inline void reduce_by_two(Double2 v, double *m, double *m_lo, int *k) {
+inline void reduce_by_two(DoubleDouble v, double *m, double *m_lo, int *k) {
     int e = 0;
     if (v.hi < std::numeric_limits<double>::min()) {
         v.hi *= 0x1p54;
@@ -109,77 +251,12 @@ inline void reduce_by_two(Double2 v, double *m, double *m_lo, int *k) {
     *k = e;
 }
 
-// r = (m + m_lo - 1)/(m + m_lo + 1) in double length (r_hi returned, r_lo in *r_lo); m - 1 is
-// exact (Sterbenz).
-inline double atanh_argument(double m, double m_lo, double *r_lo) {
-    const double num_hi = m - 1.0;
-    double den_err;
-    const double den_hi = two_sum(m, 1.0, &den_err);
-    const double den_lo = den_err + m_lo;
-    const double inverse = 1.0 / den_hi;
-    const double r_hi = num_hi * inverse;
-    // The residual num - r_hi den is exact by the fused multiply-add; one correction step.
-    *r_lo = (std::fma(-r_hi, den_hi, num_hi) + m_lo - r_hi * den_lo) * inverse;
-    return r_hi;
-}
-
-// ln(v.hi + v.lo) for a positive normal v.hi with |v.lo| <= ulp(v.hi): v = 2^k m with
-// m in [1/sqrt 2, sqrt 2), ln m = 2 atanh(r), r = (m - 1)/(m + 1) with |r| <= 0.172; the
-// terms 2r and 2r^3/3 in double length, the rest of the series 2 r^5 (1/5 + r^2/7 + ...)
-// in double, where it is below 2e-4 of the whole.
-inline Double2 log_double2(Double2 v) {
-    int k;
-    double m;
-    double m_lo;
-    reduce_by_two(v, &m, &m_lo, &k);
-    double r_lo;
-    const double r_hi = atanh_argument(m, m_lo, &r_lo);
-    // r^3/3 in double length, with 1/3 = third_hi + third_lo.
-    constexpr double third_hi = 1.0 / 3.0;
-    constexpr double third_lo = 1.850371707708594e-17;
-    double sq_err;
-    const double sq_hi = two_product(r_hi, r_hi, &sq_err);
-    const double sq_lo = sq_err + 2.0 * r_hi * r_lo;
-    double cube_err;
-    const double cube_hi = two_product(sq_hi, r_hi, &cube_err);
-    const double cube_lo = cube_err + sq_lo * r_hi + sq_hi * r_lo;
-    double div_err;
-    const double cube3_hi = two_product(cube_hi, third_hi, &div_err);
-    const double cube3_lo = div_err + cube_hi * third_lo + cube_lo * third_hi;
-    // The rest of the series, 2 r^5 (1/5 + t/7 + ... + t^9/23), t = r^2 <= 0.0295, in two
-    // interleaved Horner chains in t^2: the first term left out, 2 r^25/25, is below 6e-21.
-    constexpr double c[10] = {1.0 / 5,  1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13,
-                              1.0 / 15, 1.0 / 17, 1.0 / 19, 1.0 / 21, 1.0 / 23};
-    const double t = sq_hi;
-    const double t2 = t * t;
-    const double even = (((c[8] * t2 + c[6]) * t2 + c[4]) * t2 + c[2]) * t2 + c[0];
-    const double odd = (((c[9] * t2 + c[7]) * t2 + c[5]) * t2 + c[3]) * t2 + c[1];
-    const double rest = (even + odd * t) * cube_hi * sq_hi;
-    // ln m = 2 (r + r^3/3 + rest); then k ln 2.
-    double e1;
-    double s = two_sum(r_hi, cube3_hi, &e1);
-    double lo = e1 + r_lo + cube3_lo + rest;
-    double e2;
-    s = two_sum(s, lo, &e2);
-    lo = e2;
-    s *= 2.0;
-    lo *= 2.0;
-    if (k != 0) {
-        double e3;
-        const double total = two_sum(k * ln2_hi, s, &e3);
-        lo += e3 + k * ln2_lo;
-        s = total;
-    }
-    double e5;
-    const double hi = two_sum(s, lo, &e5);
-    return {hi, e5};
-}
 
 // a ln x - x in double length for x = 2^k m > 0 (m and k from reduce_by_two): ln x =
 // k ln 2 + ln m with |ln m| <= 0.35 from the library logarithm, whose rounding (at most
 // 2.8e-17) a multiplies (below 6e-16 for the shapes a < 20 of the ratios); the product and
 // sums carried exactly.
-inline Double2 power_exponent(double a, double x, double m, int k) {
+inline DoubleDouble power_exponent(double a, double x, double m, int k) {
     double e1;
     const double log_hi = two_sum(k * ln2_hi, std::log(m), &e1);
     const double log_lo = e1 + k * ln2_lo;
@@ -197,12 +274,12 @@ inline Double2 power_exponent(double a, double x, double m, int k) {
 // rlog_z = rlog(x/a) in double. Its rounding moves a rlog_z by about |x - a| + a rlog_z ulp
 // and sqrt(a rlog_z), the argument of Temme's erfc, by sqrt(a/2) ulp; while these are small,
 // a rlog_z is kept.
-inline Double2 scaled_rlog(double a, double x, double rlog_z) {
+inline DoubleDouble scaled_rlog(double a, double x, double rlog_z) {
     const double y = a * rlog_z;
-    if (std::fabs(x - a) + y + std::sqrt(a) <= kDoubleExponentLimit) return {y, 0.0};
+    if (std::fabs(x - a) + y + std::sqrt(a) <= kPlainExponentLimit) return {y, 0.0};
     const double l_hi = x / a;
     const double l_lo = std::fma(-l_hi, a, x) / a;
-    const Double2 log_l = log_double2({l_hi, l_lo});
+    const DoubleDouble log_l = dd_log({l_hi, l_lo});
     double e1;
     const double d = two_sum(x, -a, &e1);
     double e2;
@@ -214,8 +291,6 @@ inline Double2 scaled_rlog(double a, double x, double rlog_z) {
     return {hi, e4};
 }
 
-// exp(v.hi + v.lo) for |v.lo| <= ulp(v.hi).
-inline double exp_double2(Double2 v) { return std::exp(v.hi) * (1.0 + v.lo); }
 
 // e^(a ln x - x) for a < 20, x >= 0; x = 0 or infinity keeps the limits of the double form.
 // While |a ln x| + x is at most 16 (bounded here by the binary exponent of x), the exponent
@@ -227,7 +302,7 @@ inline double exp_power(double a, double x) {
     double m_lo;
     reduce_by_two({x, 0.0}, &m, &m_lo, &k);
     if (a * (std::abs(k) + 0.5) * 0.6931471805599453 + x <= 16.0) return std::exp(a * std::log(x) - x);
-    return exp_double2(power_exponent(a, x, m, k));
+    return dd_exp(power_exponent(a, x, m, k));
 }
 
 }  // namespace kelvo::special

@@ -42,21 +42,19 @@ TEST(BetaFunctionReference, LogarithmsAndCorrections) {
     expect_within(worst_by_region(table(), "gsumln", binary(gsumln_)), "gsumln", 1e-14);
 }
 
-// The prefactors reach 1.5e-14 where the exponent is small. For a, b >= 8 the published form
-// builds the exponent from lambda = a - (a + b) x, whose rounding ((a + b) x of order 1e4
-// carries 1e-12) moves the result by up to some 1e-13; and below 1e-30 the exponent itself is
-// some hundreds, whose rounding exp multiplies. Those regions keep their measured bounds.
+// The prefactors within 1e-14 everywhere, far tails included (worst measured 6.1e-15, brcmp1
+// middle/deep): lambda = a - (a + b) x and the exponents a ln x + b ln y or a u + b v, which
+// reach some hundreds, are carried in double-double.
 TEST(BetaFunctionReference, Prefactors) {
     expect_within(worst_by_region(table(), "brcomp",
                                   [](const Args &a) { return Args{prefactor(a[0], a[1], a[2], a[3])}; }, 0, tails),
-                  "brcomp", 1.5e-14,
-                  {{"large", 2.5e-13}, {"large/deep", 5e-13}, {"middle/deep", 2e-13}, {"small,b0>=8/deep", 5e-14}});
+                  "brcomp", 1e-14);
     expect_within(worst_by_region(table(), "brcmp1",
                                   [](const Args &a) {
                                       return Args{scaled_prefactor(static_cast<int>(a[0]), a[1], a[2], a[3], a[4])};
                                   },
                                   0, tails),
-                  "brcmp1", 1.5e-14, {{"large", 1e-13}, {"large/deep", 5e-13}, {"middle/deep", 2e-13}});
+                  "brcmp1", 1e-14);
 }
 
 TEST(BetaFunction, PinnedValues) {

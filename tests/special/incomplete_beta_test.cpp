@@ -1,6 +1,7 @@
 // The incomplete beta ratio against high-precision truth
-// (tests/data/incomplete_beta_reference.txt, from tools/make_incomplete_beta_reference.py),
-// method by method, with its error codes, trivial cases, symmetry, closed forms, and NaN and
+// (tests/data/incomplete_beta_reference.txt, from tools/make_incomplete_beta_reference.py,
+// and at large shapes tests/data/large_beta_reference.txt, from
+// tools/make_large_beta_reference.py), method by method, with its error codes, trivial cases, symmetry, closed forms, and NaN and
 // infinite arguments.
 #include <gtest/gtest.h>
 
@@ -48,18 +49,26 @@ Args evaluate(const Args &a) {
 // Both tails where the reference value is above 1e-300; below 1e-30 reported apart.
 const kelvo_test::Options tails{{}, 1e-300, 1e-30};
 
-// Target 1e-14 for I_x and its complement in every method. Above it, as measured, and for
-// reasons of the published forms: the far tails below 1e-30, where the prefactor is exp of an
-// exponent of some hundreds; CF and BA for large a and b, whose prefactor exponent is built
-// from lambda = a - (a + b) x (its rounding moves the result by lambda/(a b/(a + b)) times
-// the rounding of (a + b) x); BA is also run at the published tolerance 100 eps.
+// Target 1e-14 for I_x and its complement in every method, far tails included: the worst
+// measured is 6.8e-15 (AP). The prefactor exponents of some hundreds, and the
+// cancelling lambda = a - (a + b) x, are carried in double-double.
 TEST(IncompleteBetaReference, EveryMethodWithinItsBound) {
-    const std::map<std::string, double> bounds{
-        {"BA", 6e-13},      {"CF", 1e-13},       {"CF/deep", 1e-12}, {"UP", 5e-14},     {"UP/deep", 1e-13},
-        {"BP/deep", 1e-13}, {"BQ/deep", 1e-13}, {"FP/deep", 5e-14}};
     for (size_t k : {0, 1}) {
         expect_within(worst_by_region(table(), "bratio", evaluate, k, tails), k == 0 ? "bratio w" : "bratio w1",
-                      1e-14, bounds);
+                      1e-14);
+    }
+}
+
+// Shapes 1e3 to 5e6 over the bulk, both tails and down to 1e-300 (bulk, tail, edge), and at
+// the x, y that the F and t kernels form (F-x, t-x). Worst measured: 7.9e-15 (t-x). The
+// bound of t-x/deep, 2.8e-14 measured, is grat1_'s at b = 1/2 (method GR with a of 5e4 to
+// 1e6): Q(1/2, z) = erfc(sqrt z) carries the rounding of sqrt z into exp(-z) for z of some
+// hundreds.
+TEST(IncompleteBetaReference, LargeShapes) {
+    static const auto large = kelvo_test::load_table("large_beta_reference.txt");
+    for (size_t k : {0, 1}) {
+        expect_within(worst_by_region(large, "bratio", evaluate, k, tails), k == 0 ? "bratio w" : "bratio w1",
+                      1e-14, {{"t-x/deep", 4e-14}});
     }
 }
 
@@ -106,8 +115,14 @@ TEST(IncompleteBeta, TrivialCases) {
     EXPECT_TRUE(std::isnan(both.w) && std::isnan(both.w1));
 }
 
-TEST(IncompleteBeta, SymmetryOverTheTable) {
-    for (const auto &row : table()) {
+TEST(IncompleteBeta, SymmetryOverTheTables) {
+    // Large shapes too: lambda is formed from x or from y by which is the smaller, and must
+    // give the same ratios either way round.
+    auto rows = table();
+    const auto large = kelvo_test::load_table("large_beta_reference.txt");
+    for (const auto &row : large)
+        if (row.function == "bratio") rows.push_back(row);
+    for (const auto &row : rows) {
         const Result r = ratio(row.args[0], row.args[1], row.args[2], row.args[3]);
         const Result s = ratio(row.args[1], row.args[0], row.args[3], row.args[2]);
         EXPECT_NEAR(s.w1, r.w, 1e-15 * std::fabs(r.w) + 1e-300) << row.text;

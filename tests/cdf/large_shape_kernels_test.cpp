@@ -1,0 +1,57 @@
+// The beta, binomial, negative binomial, F and t kernels at shapes 1e3 to 5e6 against the
+// mpmath table tests/data/large_beta_reference.txt (tools/make_large_beta_reference.py): the
+// bulk, the tails out to 40 standard deviations, and points where the smaller tail is 1e-30
+// to 1e-300, P and Q each against its own reference.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kelvo/kelvo.h"
+#include "reference_table.h"
+
+namespace {
+
+using kelvo_test::expect_within;
+using kelvo_test::worst_by_region;
+using Args = std::vector<double>;
+
+const std::vector<kelvo_test::ReferenceRow> &table() {
+    static const auto rows = kelvo_test::load_table("large_beta_reference.txt");
+    return rows;
+}
+
+const kelvo_test::Options tails{{}, 1e-300, 1e-30};
+
+// The table's arguments give {P, Q}; the complement of x or pr is exact for every row.
+const std::map<std::string, std::function<Args(Args)>> kKernels = {
+    {"cumbet", [](Args a) { Args r(2); double y = 1 - a[0]; cumbet_(&a[0], &y, &a[1], &a[2], &r[0], &r[1]); return r; }},
+    {"cumbin", [](Args a) { Args r(2); double om = 1 - a[2]; cumbin_(&a[0], &a[1], &a[2], &om, &r[0], &r[1]); return r; }},
+    {"cumnbn", [](Args a) { Args r(2); double om = 1 - a[2]; cumnbn_(&a[0], &a[1], &a[2], &om, &r[0], &r[1]); return r; }},
+    {"cumf", [](Args a) { Args r(2); cumf_(&a[0], &a[1], &a[2], &r[0], &r[1]); return r; }},
+    {"cumt", [](Args a) { Args r(2); cumt_(&a[0], &a[1], &r[0], &r[1]); return r; }},
+};
+
+// Target 1e-14, met by the beta, binomial and negative binomial kernels (worst measured 5.4e-15).
+// The F and t kernels form x = dfd/(dfd + dfn f) and df/(df + t^2) in double; at these shapes
+// I_x moves by up to some 1e4 times the rounding of x, so their bounds are set from the
+// measured worst case (F: 8.1e-13 bulk, 5.2e-13 tail, 3.1e-12 below 1e-30; t: 4.9e-14 below
+// 1e-30), while bratio_ at the very x they form stays within 1e-14 (incomplete_beta_test).
+TEST(LargeShapeKernels, EachTailWithinItsBound) {
+    const std::map<std::string, std::map<std::string, double>> bounds = {
+        {"cumf", {{"bulk", 1.5e-12}, {"tail", 1e-12}, {"tail/deep", 5e-12}, {"edge/deep", 5e-12}}},
+        {"cumt", {{"tail/deep", 7e-14}}},
+    };
+    for (const auto &[name, kernel] : kKernels) {
+        const auto it = bounds.find(name);
+        const auto regions = it == bounds.end() ? std::map<std::string, double>{} : it->second;
+        for (size_t k : {0, 1}) {
+            expect_within(worst_by_region(table(), name, kernel, k, tails), name + (k == 0 ? " P" : " Q"), 1e-14,
+                          regions);
+        }
+    }
+}
+
+}  // namespace
