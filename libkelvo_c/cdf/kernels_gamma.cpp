@@ -4,7 +4,34 @@
 // chi-square tail at 2 xlam with 2 (s + 1) degrees of freedom. Both tails come from the ratio
 // itself; an invalid argument leaves the ratio's failure value 2 in the lower tail.
 
+#include <cmath>
+
 #include "kelvo/kelvo.h"
+
+namespace {
+
+// The ratio's failure value.
+constexpr double kFailed = 2.0;
+constexpr double kOneOverSqrtTwoPi = 0.3989422804014327;
+
+// P(a, x) and Q(a, x) for a shape so large (above about 7e28) that the ratio's own expansion
+// about x = a cannot decide them. Temme's uniform expansion (N. M. Temme, "The asymptotic
+// expansion of the incomplete gamma functions", SIAM J. Math. Anal. 10, 1979) gives
+// Q = Phi(-w) - phi(w) (1/3 - eta/12 + ...)/sqrt(a) with eta = sign(x - a) sqrt(2 rlog(x/a))
+// and w = eta sqrt(a); for finite a the ratio fails only where eta is below about 1e-14, so the first
+// correction term leaves an error near 1e-30.
+void huge_shape_tails(double a, double x, double *cum, double *ccum) {
+    double lambda = x / a;
+    double w = std::sqrt(2.0 * rlog_(&lambda)) * std::sqrt(a);
+    if (lambda < 1.0) w = -w;
+    double lower = 0.0, upper = 0.0;
+    cumnor_(&w, &lower, &upper);
+    const double correction = kOneOverSqrtTwoPi * std::exp(-0.5 * w * w) / (3.0 * std::sqrt(a));
+    *cum = lower + correction;
+    *ccum = upper - correction;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -16,20 +43,32 @@ int cumgam_(double *x, double *a, double *cum, double *ccum) {
     }
     int full_precision = 0;
     gratio_(a, x, cum, ccum, &full_precision);
+    // Both infinite stays a failure: the law has no limit there (it depends on x/a).
+    if (*cum == kFailed && *a > 0.0 && !std::isinf(*a)) huge_shape_tails(*a, *x, cum, ccum);
     return 0;
 }
 
 int cumchi_(double *x, double *df, double *cum, double *ccum) {
     double a = *df * 0.5;
     double xx = *x * 0.5;
+    if (xx == 0.0 && *x > 0.0 && a > 0.0) {
+        // x is the smallest subnormal, whose half rounds to 0: P(a, x/2) by the first term
+        // of its series, (x/2)^a / Gamma(a + 1), exact to rounding at such an x.
+        double ap1 = a + 1.0;
+        *cum = a < 1.0 ? std::pow(*x, a) * std::exp2(-a) / gamma_(&ap1) : 0.0;
+        *ccum = 0.5 + (0.5 - *cum);
+        return 0;
+    }
     return cumgam_(&xx, &a, cum, ccum);
 }
 
+// The chi-square form at 2 xlam with 2 (s + 1) degrees of freedom is the gamma ratio at xlam
+// with shape s + 1; taking it directly gives the same values without the doublings, which
+// overflow above 9e307.
 int cumpoi_(double *s, double *xlam, double *cum, double *ccum) {
-    double df = 2.0 * (*s + 1.0);
-    double chi = 2.0 * *xlam;
+    double shape = *s + 1.0;
     double lower = 0.0, upper = 0.0;
-    cumchi_(&chi, &df, &lower, &upper);
+    cumgam_(xlam, &shape, &lower, &upper);
     *cum = upper;
     *ccum = lower;
     return 0;
