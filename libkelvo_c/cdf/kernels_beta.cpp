@@ -19,29 +19,46 @@ namespace {
 constexpr double kSmallestNormal = 2.2250738585072014e-308;
 
 // Above this smaller shape the beta law's relative spread sqrt(b/(a (a + b + 1))) is below
-// 1e-17: a point mass at a/(a + b) to double precision.
+// 1e-17: a point mass at a/(a + b) to double precision, at every double but the one nearest
+// the mass, if even that.
 constexpr double kPointMassShape = 1e34;
 
-// I_x(a, b) and its complement where the ratio fails for shapes near the largest double.
-// With the smaller shape below kPointMassShape the larger one is more than 1e273 times
-// greater, and the law is the gamma law of the smaller shape scaled by the larger (error
-// of the order of their ratio); otherwise it is a point mass at a/(a + b), placed by the sign
-// of x b - y a (both infinite: taken as equal, the mass at 1/2).
-void huge_shape_tails(double a, double b, double x, double y, double *cum, double *ccum) {
-    if (std::min(a, b) < kPointMassShape) {
-        if (a <= b) {
-            double scaled = b * x;
-            cumgam_(&scaled, &a, cum, ccum);
-        } else {
-            double scaled = a * y;
-            cumgam_(&scaled, &b, ccum, cum);
-        }
+// I_x(a, b) and its complement for both shapes above kPointMassShape: the point mass placed
+// by the sign of x b - y a = (a + b)(x - a/(a + b)), formed exactly from two-products (fma)
+// of the quarter shapes, which cannot overflow; at the mass itself 1/2. Both infinite: taken
+// as equal, the mass at 1/2.
+void point_mass_tails(double a, double b, double x, double y, double *cum, double *ccum) {
+    if (std::isinf(a) && std::isinf(b)) a = b = 1.0;
+    const double qa = a * 0.25, qb = b * 0.25;
+    const double above = x * qb, below = y * qa;
+    const double sign = (above - below) + (std::fma(x, qb, -above) - std::fma(y, qa, -below));
+    *cum = sign > 0.0 ? 1.0 : sign < 0.0 ? 0.0 : 0.5;
+    *ccum = 1.0 - *cum;
+}
+
+// I_x(a, b) and its complement where the ratio fails (NaN) with one shape near the largest
+// double and the other below kPointMassShape, more than 1e273 times smaller: the gamma law of
+// the smaller shape scaled by the larger, whose error is of the order of their ratio.
+void gamma_law_tails(double a, double b, double x, double y, double *cum, double *ccum) {
+    if (a <= b) {
+        double scaled = b * x;
+        cumgam_(&scaled, &a, cum, ccum);
+    } else {
+        double scaled = a * y;
+        cumgam_(&scaled, &b, ccum, cum);
+    }
+}
+
+// I_x(a, b) and its complement, 0 < x < 1: bratio_, or the limits of the law for shapes near
+// the largest double.
+void beta_ratio(double a, double b, double x, double y, double *lower, double *upper) {
+    if (std::min(a, b) > kPointMassShape) {
+        point_mass_tails(a, b, x, y, lower, upper);
         return;
     }
-    if (std::isinf(a) && std::isinf(b)) a = b = 1.0;
-    const double above = x * (b * 0.25), below = y * (a * 0.25);
-    *cum = above > below ? 1.0 : above < below ? 0.0 : 0.5;
-    *ccum = 1.0 - *cum;
+    int ierr = 0;
+    bratio_(&a, &b, &x, &y, lower, upper, &ierr);
+    if (std::isnan(*lower) && !std::isnan(a + b + x + y)) gamma_law_tails(a, b, x, y, lower, upper);
 }
 
 // Below this s = q x the power series of I_x(p, q) is its leading term to double precision.
@@ -128,9 +145,7 @@ int cumbet_(double *x, double *y, double *a, double *b, double *cum, double *ccu
         *cum = 1.0;
         *ccum = 0.0;
     } else {
-        int ierr = 0;
-        bratio_(a, b, x, y, cum, ccum, &ierr);
-        if (std::isnan(*cum) && !std::isnan(*a + *b + *x + *y)) huge_shape_tails(*a, *b, *x, *y, cum, ccum);
+        beta_ratio(*a, *b, *x, *y, cum, ccum);
     }
     return 0;
 }
@@ -174,6 +189,12 @@ int cumf_(double *f, double *dfn, double *dfd, double *cum, double *ccum) {
         *cum = *dfd / (*dfn + *dfd);
         return 0;
     }
+    if (std::min(a, b) > kPointMassShape) {
+        // The point mass at 1, placed against f itself: bx rounds away the distance to it.
+        *cum = *f > 1.0 ? 1.0 : *f < 1.0 ? 0.0 : 0.5;
+        *ccum = 1.0 - *cum;
+        return 0;
+    }
     double u = *dfn * *f;
     double v = *dfd + u;
     double bx, by;
@@ -198,8 +219,7 @@ int cumf_(double *f, double *dfn, double *dfd, double *cum, double *ccum) {
     } else if (by < kSmallestNormal) {
         underflowed_ratio(b, a, *dfn, *f, *dfd, 1.0, b * *f, cum, ccum);
     } else {
-        int ierr = 0;
-        bratio_(&a, &b, &bx, &by, ccum, cum, &ierr);
+        beta_ratio(a, b, bx, by, ccum, cum);
     }
     return 0;
 }
