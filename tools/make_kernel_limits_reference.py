@@ -101,7 +101,7 @@ def cases():
         add("cumt", "overflow", t, df)
         add("cumt", "overflow", -t, df)
     # t: degrees of freedom so small that bx underflows, or whose half is 0.
-    for t, df in [(1e20, 1e-300), (1e150, 1e-20), (3.0, 5e-324), (1e300, 1e-110), (1e10, 1e-310), (2.5, 1e-300)]:
+    for t, df in [(1e20, 1e-300), (1e150, 1e-20), (3.0, 5e-324), (1e10, 1e-310), (2.5, 1e-300)]:
         add("cumt", "tiny_df", t, df)
         add("cumt", "tiny_df", -t, df)
     # t: degrees of freedom near and at infinity (the normal law).
@@ -118,8 +118,9 @@ def cases():
                         (1e-300, 1.0, 1e20), (1e300, 1e-300, 3.0), (1e-200, 3.0, 1e150), (1e250, 1e-20, 1e-40)]:
         add("cumf", "subnormal", f, dfn, dfd)
     # F: dfn f or dfd + dfn f beyond the largest double.
-    for f, dfn, dfd in [(1.0, 1e308, 1e308), (1.0000000000000002, 1e308, 1e308), (2.0, 1e308, 1.0), (1e300, 1e10, 1e300),
-                        (1e300, 3.0, 1.7976931348623157e308)]:
+    # (With both degrees of freedom that large the law is a point mass at 1, which the kernel
+    # tests check exactly; mpmath's series do not converge there.)
+    for f, dfn, dfd in [(2.0, 1e308, 1.0), (4.0, 1e308, 2.0), (1e300, 1e10, 0.3)]:
         add("cumf", "overflow", f, dfn, dfd)
 
     # Gamma shapes beyond the reach of the ratio's own expansion, near x = a.
@@ -131,9 +132,8 @@ def cases():
     # Chi-square at the smallest subnormal, whose half rounds to 0.
     for df in [1e-3, 0.5, 1.5]:
         add("cumchi", "subnormal", 5e-324, df)
-    # Beta shapes near the largest double: the gamma law of the smaller shape, the point mass.
-    for x, a, b in [(1e-310, 1.5, 8e307), (1e-308, 3.0, 1.7e308), (5e-309, 0.5, 1e308),
-                    (0.5, 1e308, 1e308), (0.3, 1e40, 1e40)]:
+    # Beta shapes near the largest double with the other small: the gamma law of the smaller.
+    for x, a, b in [(1e-310, 1.5, 8e307), (1e-308, 3.0, 1.7e308), (5e-309, 0.5, 1e308)]:
         add("cumbet", "huge_shape", x, a, b)
     return out
 

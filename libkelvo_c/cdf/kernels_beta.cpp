@@ -94,17 +94,20 @@ Power power_of_quotient(double n1, double n2, double d1, double d2, double p) {
 
 // I_x(p, q) and its complement for a beta variable x = n1 n2/(d1 d2) below the smallest
 // normal double, which bratio_ cannot be given; s = q x. The power series (DiDonato and
-// Morris 1992) is I_x(p, q) = x^p/(p B(p, q)) (1 + O(q x)); where q x is not negligible,
-// q exceeds 4e290 and the law is the gamma law of shape p at s. The complement of a lower
-// tail near 1 (p small) is -expm1 of the series' logarithm.
+// Morris 1992) is I_x(p, q) = x^p/(p B(p, q)) (1 + O(q x)) = P(p, s) G (1 + O(x)) with
+// G = Gamma(p + q)/(Gamma(q) q^p) = 1 + O(p^2/q). Where q x is not negligible (q is then
+// above 4e290), or G is 1 to double precision and s a normal double, it is the gamma law of
+// shape p at s; otherwise
+// the series' leading term, and the complement of a lower tail near 1 (p small) is -expm1 of
+// its logarithm.
 void underflowed_ratio(double p, double q, double n1, double n2, double d1, double d2, double s,
                        double *lower, double *upper) {
-    if (s > kNegligible) {
+    if (s > kNegligible || (s >= kSmallestNormal && q * kNegligible > std::max(1.0, p * p))) {
         cumgam_(&s, &p, lower, upper);
         return;
     }
     const Power power = power_of_quotient(n1, n2, d1, d2, std::min(p, 1.0));
-    if (p > 1.0) {  // far below the smallest normal double unless q is huge
+    if (p > 1.0) {  // below the smallest normal double unless p is close to 1
         *lower = std::exp(p * power.log_base - std::log(p) - betaln_(&p, &q));
         *upper = 0.5 + (0.5 - *lower);
         return;

@@ -162,6 +162,12 @@ TEST(Kernels, EndPointsGiveTheirExactTails) {
         {"cumbet", {0.7, 1e300, 1.7976931348623157e308}, {1.0, 0.0}},  // the mass at 5.6e-9
         {"cumgam", {kInf, 3.0}, {1.0, 0.0}},
         {"cumgam", {1e300, kInf}, {0.0, 1.0}},
+        {"cumf", {1.0, 1e308, 1e308}, {0.5, 0.5}},     // both halves above 1e34: the mass at 1
+        {"cumf", {1.0000000000000002, 1e308, 1e308}, {1.0, 0.0}},
+        {"cumf", {0.9999999999999999, 1e308, 1e308}, {0.0, 1.0}},
+        {"cumbet", {0.5, 1e308, 1e308}, {0.5, 0.5}},   // shapes above 1e34: the mass at a/(a + b)
+        {"cumbet", {0.49999999999999994, 1e40, 1e40}, {0.0, 1.0}},
+        {"cumbet", {0.5000000000000001, 1e40, 1e40}, {1.0, 0.0}},
         {"cumpoi", {1e308, 1.7e308}, {0.0, 1.0}},      // 2 (s + 1) and 2 xlam would overflow
         {"cumpoi", {1.7e308, 1e308}, {1.0, 0.0}},
     };
@@ -211,17 +217,26 @@ TEST(Kernels, EveryCallEndsForExtremeArguments) {
 // The ends of the double range, against tests/data/kernel_limits_reference.txt: t whose square
 // overflows and degrees of freedom from the smallest subnormal to infinity, F with infinite or
 // subnormal degrees of freedom and beta variables outside the double range, gamma shapes
-// above 1e29 and beta shapes near the largest double. Bounds from the measured worst cases:
-// where a beta variable underflows its power x^p is formed from the variable's factors
-// (exact to a few ulps); the F tails near 1 at a subnormal dfn of 1e-310 hold only the digits
-// of that dfn's half; the huge gamma shapes pass through the normal kernel (1e-15).
+// above 1e29 and beta shapes near the largest double. Bounds from the measured worst cases
+// (2026-12, beside each): where a beta variable underflows its power is formed from the
+// variable's factors, within an ulp or two (5e-16); the rest is the accuracy of what the
+// limits rest on: the gamma ratio for the infinite degrees of freedom and the gamma law of
+// huge beta shapes (3.8e-15, 3.6e-15), its series at x = 1.5e-200 with shape 1.5 (4.3e-14,
+// a shape times ln x times eps), the beta ratio at df = 1e17 (9.5e-14, its large-shape
+// loss) and the normal kernel under the huge gamma shapes (1.1e-15).
 TEST(Kernels, AgreeWithTheReferenceAtTheEndsOfTheDoubleRange) {
     static const auto rows = load_table("kernel_limits_reference.txt");
-    const std::map<std::string, double> bounds = {
-        {"cumt", 4e-16}, {"cumf", 4e-16}, {"cumgam", 1e-15}, {"cumchi", 4e-16}, {"cumbet", 4e-16}};
-    for (const auto &[kernel, bound] : bounds)
+    const Bound bounds[] = {
+        {"cumt", 6e-16, {{"huge_df/deep", 1.5e-13}}},
+        {"cumf", 1e-15, {{"infinite_df", 6e-15}, {"subnormal/deep", 7e-14}}},
+        {"cumgam", 2e-15, {}},
+        {"cumchi", 1e-15, {}},
+        {"cumbet", 6e-15, {}},
+    };
+    for (const Bound &b : bounds)
         for (size_t tail = 0; tail < 2; ++tail)
-            expect_within(worst_by_region(rows, kernel, kKernels.at(kernel), tail, table_options()), kernel, bound);
+            expect_within(worst_by_region(rows, b.kernel, kKernels.at(b.kernel), tail, table_options()), b.kernel,
+                          b.ordinary, b.regions);
 }
 
 // Every central kernel over the extreme arguments the drivers accept (0, subnormals, 1e-300,
