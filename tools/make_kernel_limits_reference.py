@@ -114,7 +114,7 @@ def cases():
         add("cumf", "infinite_df", f, dfn, dfd)
     # F: subnormal degrees of freedom, and beta variables below the double range.
     for f, dfn, dfd in [(3721.56, 0.0027, 5e-324), (1e-300, 1e-300, 1e20), (1e-300, 1e-300, 1.0),
-                        (1e-300, 1e-300, 5e-324), (1e10, 1.0, 1e-300), (1e20, 0.5, 1e-300), (1e-300, 0.0027, 1e20),
+                        (1e-300, 1e-300, 5e-324), (1e-300, 5e-324, 1e-310), (1e-300, 1e-310, 5e-324), (1e10, 1.0, 1e-300), (1e20, 0.5, 1e-300), (1e-300, 0.0027, 1e20),
                         (1e-300, 1.0, 1e20), (1e300, 1e-300, 3.0), (1e-200, 3.0, 1e150), (1e250, 1e-20, 1e-40)]:
         add("cumf", "subnormal", f, dfn, dfd)
     # F: dfn f or dfd + dfn f beyond the largest double.

@@ -97,9 +97,8 @@ Power power_of_quotient(double n1, double n2, double d1, double d2, double p) {
 // Morris 1992) is I_x(p, q) = x^p/(p B(p, q)) (1 + O(q x)) = P(p, s) G (1 + O(x)) with
 // G = Gamma(p + q)/(Gamma(q) q^p) = 1 + O(p^2/q). Where q x is not negligible (q is then
 // above 4e290), or G is 1 to double precision and s a normal double, it is the gamma law of
-// shape p at s; otherwise
-// the series' leading term, and the complement of a lower tail near 1 (p small) is -expm1 of
-// its logarithm.
+// shape p at s; otherwise the series' leading term, and the complement of a lower tail near
+// 1 (p small) is -expm1 of its logarithm.
 void underflowed_ratio(double p, double q, double n1, double n2, double d1, double d2, double s,
                        double *lower, double *upper) {
     if (s > kNegligible || (s >= kSmallestNormal && q * kNegligible > std::max(1.0, p * p))) {
@@ -115,6 +114,19 @@ void underflowed_ratio(double p, double q, double n1, double n2, double d1, doub
     const double log_c = log_inverse_p_beta(p, q);
     *lower = power.value * std::exp(log_c);
     *upper = *lower > 0.5 ? -std::expm1(p * power.log_base + log_c) : 0.5 + (0.5 - *lower);
+}
+
+// 1 - I_x(p, q), q = twice_q/2, for a shape p = twice_p/2 too small to be a double (half the smallest
+// subnormal), given -ln x: p (-ln x - psi(q) - Euler's gamma), the first term in p of
+// I_(1-x)(q, p) = p int_x^1 (1 - t)^(q - 1)/t dt (DiDonato and Morris's small-shape series),
+// exact to rounding at such a p wherever x is small; halved last so that it stays a double.
+// For q below 1e-8, -psi(q) - gamma = 1/q + O(q), and the term p/q becomes p/(p + q), the
+// limit for both shapes small.
+double vanishing_shape_complement(double twice_p, double twice_q, double minus_log_x) {
+    constexpr double kEulerGamma = 0.5772156649015329;
+    if (twice_q < 2e-8) return twice_p / (twice_p + twice_q) + twice_p * minus_log_x * 0.5;
+    double q = twice_q * 0.5;
+    return twice_p * (minus_log_x - psi1_(&q) - kEulerGamma) * 0.5;
 }
 
 // F at an infinite f or degrees of freedom. dfd infinite: chi-square(dfn)/dfn, the gamma law
@@ -185,11 +197,27 @@ int cumf_(double *f, double *dfn, double *dfd, double *cum, double *ccum) {
         return 0;
     }
     double a = *dfd * 0.5, b = *dfn * 0.5;
-    if (a == 0.0 || b == 0.0) {
-        // A half of the smallest subnormal rounds to 0. As a shape goes to 0 the beta law
-        // moves to the end points, I_x(a, b) -> b/(a + b) for either or both small.
+    if (a == 0.0 && b == 0.0) {
+        // Both halves of the smallest subnormal round to 0. As both shapes go to 0 the beta
+        // law moves to the end points, I_x(a, b) -> b/(a + b).
         *ccum = *dfn / (*dfn + *dfd);
         *cum = *dfd / (*dfn + *dfd);
+        return 0;
+    }
+    if (a == 0.0 || b == 0.0) {
+        // One half rounds to 0: the tail on that shape's side to first order in the shape,
+        // with -ln of its beta variable from the factors.
+        const double log_ratio = std::log(*dfn) + std::log(*f) - std::log(*dfd);  // ln(dfn f/dfd)
+        const double u = *dfn * *f;
+        if (a == 0.0) {
+            const double minus_log_bx = u / *dfd <= 1e15 ? std::log1p(u / *dfd) : log_ratio;
+            *cum = vanishing_shape_complement(*dfd, *dfn, minus_log_bx);
+            *ccum = 0.5 + (0.5 - *cum);
+        } else {
+            const double minus_log_by = u > 0.0 && *dfd / u <= 1e15 ? std::log1p(*dfd / u) : -log_ratio;
+            *ccum = vanishing_shape_complement(*dfn, *dfd, minus_log_by);
+            *cum = 0.5 + (0.5 - *ccum);
+        }
         return 0;
     }
     if (std::min(a, b) > kPointMassShape) {

@@ -153,7 +153,6 @@ TEST(Kernels, EndPointsGiveTheirExactTails) {
         {"cumf", {0.9, kInf, kInf}, {0.0, 1.0}},       // the point mass at 1
         {"cumf", {1.0, kInf, kInf}, {0.5, 0.5}},
         {"cumf", {1.1, kInf, kInf}, {1.0, 0.0}},
-        {"cumf", {0.5, 3.0, 5e-324}, {0.0, 1.0}},      // dfd/2 rounds to 0: I -> 1
         {"cumf", {0.5, 5e-324, 5e-324}, {0.5, 0.5}},   // both halves 0: I -> b/(a + b)
         {"cumbet", {0.3, kInf, 2.0}, {0.0, 1.0}},      // the mass at 1
         {"cumbet", {0.3, 2.0, kInf}, {1.0, 0.0}},      // the mass at 0
@@ -173,6 +172,12 @@ TEST(Kernels, EndPointsGiveTheirExactTails) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(kKernels.at(c.kernel)(c.args), c.expected) << c.kernel << " " << c.args[0] << " " << c.args[1];
+
+    // dfd/2 rounds to 0: P to first order in dfd, a subnormal (mpmath 3.6745786289221206e-321,
+    // kernel_limits_reference.txt), to within two units of the last place.
+    const Args f = kKernels.at("cumf")({3721.56, 0.0027, 5e-324});
+    EXPECT_NEAR(f[0], 3.6745786289221206e-321, 1e-323);
+    EXPECT_EQ(f[1], 1.0);
 
     // x <= 0 wins over y <= 0.
     double x = 0, y = 0, a = 2, b = 3, p = -1, q = -1;
