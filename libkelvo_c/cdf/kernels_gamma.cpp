@@ -23,7 +23,7 @@ constexpr double kUnresolvedShape = 0.00328 / (2.220446049250313e-16 * 2.2204460
 // eta = sign(x - a) sqrt(2 (d - ln(1 + d))) and d = (x - a)/a, formed from the difference
 // x - a (exact near a) so that a d of a few ulps keeps its digits. The tails are 0 or 1 to
 // double precision unless |eta| < 2e-13, where the terms left out are below 1e-28.
-void huge_shape_tails(double a, double x, double *cum, double *ccum) {
+[[gnu::cold]] void huge_shape_tails(double a, double x, double *cum, double *ccum) {
     if (std::isinf(x)) {
         *cum = 1.0;
         *ccum = 0.0;
