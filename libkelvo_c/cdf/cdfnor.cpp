@@ -1,9 +1,38 @@
 // The normal distribution with mean MEAN and standard deviation SD: P and Q from X through
 // the standard normal kernel at z = (X - MEAN)/SD, or X, MEAN or SD in closed form from the
-// standard normal quantile z of (P, Q).
+// standard normal quantile z of (P, Q). An SD that cannot exist is reported, not returned:
+// X = MEAN + SD z with SD > 0 has no solution when (X - MEAN)/z is 0 or negative (the answer
+// lies at or below the lowest SD, 0), and none that is finite when z = 0 (P = Q = 1/2: P
+// tends to 1/2 only as SD grows without bound, and at X = MEAN every SD gives 1/2, so none is
+// singled out).
+#include <cmath>
+#include <limits>
+
 #include "driver_support.h"
 
 using namespace kelvo::cdf;
+
+namespace {
+
+// SD = (X - MEAN)/z when that is a positive finite number; otherwise status 1 (bound 0) for
+// an SD at or below 0, and status 2 (bound infinity) for one beyond every double or for
+// z = 0.
+void solve_sd(double x, double mean, double z, double *sd, int *status, double *bound) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    double value = (x - mean) / z;
+    if (std::isinf(value) && std::isfinite(x) && std::isfinite(mean)) value = x / z - mean / z;
+    if (z != 0.0 && value > 0.0 && value < kInfinity) {
+        *sd = value;
+    } else if (z != 0.0 && !(value > 0.0)) {
+        *status = 1;
+        *bound = 0.0;
+    } else {
+        *status = 2;
+        *bound = kInfinity;
+    }
+}
+
+}  // namespace
 
 extern "C" int cdfnor_(int *which, double *p, double *q, double *x, double *mean, double *sd,
                        int *status, double *bound) {
@@ -33,6 +62,6 @@ extern "C" int cdfnor_(int *which, double *p, double *q, double *x, double *mean
     else if (w == 3)
         *mean = *x - z * *sd;
     else
-        *sd = (*x - *mean) / z;
+        solve_sd(*x, *mean, z, sd, status, bound);
     return 0;
 }

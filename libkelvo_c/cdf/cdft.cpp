@@ -5,6 +5,12 @@
 
 using namespace kelvo::cdf;
 
+namespace {
+
+constexpr double kLimit = 1e150;
+
+}  // namespace
+
 extern "C" int cdft_(int *which, double *p, double *q, double *t, double *df, int *status,
                      double *bound) {
     const int w = *which;
@@ -34,8 +40,26 @@ extern "C" int cdft_(int *which, double *p, double *q, double *t, double *df, in
         return true;
     };
     if (w == 2) {
-        constexpr double kLimit = 1e150;
-        report(search(t, -kLimit, kLimit, dt1_(p, q, df), evaluate), -kLimit, kLimit, status, bound);
+        double start = dt1_(p, q, df);
+        if (!(start >= -kLimit && start <= kLimit)) {
+            // For very small df the expansion of dt1_ in powers of 1/df leaves the range (at
+            // P = Q it is 0/0). Start at the median when P = Q, else at the nearer end unless
+            // the sought tail is exceeded there already, which puts the answer beyond it: with
+            // df this small the kernel can be flat to rounding over the whole range, and the
+            // search's checks of the two ends then cannot tell its direction.
+            if (*p == *q) {
+                start = 0.0;
+            } else {
+                start = *t = lower_tail ? -kLimit : kLimit;
+                cumt_(t, df, &cum, &ccum);
+                if (lower_tail ? cum > *p : ccum > *q) {
+                    *status = lower_tail ? 1 : 2;
+                    *bound = start;
+                    return 0;
+                }
+            }
+        }
+        report(search(t, -kLimit, kLimit, start, evaluate), -kLimit, kLimit, status, bound);
     } else {
         constexpr double kLargestDf = 1e10;
         report(search(df, kTiny, kLargestDf, kSearchStart, evaluate), kTiny, kLargestDf, status, bound);

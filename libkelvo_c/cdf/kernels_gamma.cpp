@@ -4,7 +4,42 @@
 // chi-square tail at 2 xlam with 2 (s + 1) degrees of freedom. Both tails come from the ratio
 // itself; an invalid argument leaves the ratio's failure value 2 in the lower tail.
 
+#include <cmath>
+
 #include "kelvo/kelvo.h"
+
+namespace {
+
+constexpr double kOneOverSqrtTwoPi = 0.3989422804014327;
+
+// Above a = 0.00328/eps^2 (6.65e28) the ratio's own expansion about x = a cannot resolve
+// x/a - 1 (DiDonato and Morris's indeterminacy bound): it fails there or returns values
+// that are off by up to half.
+constexpr double kUnresolvedShape = 0.00328 / (2.220446049250313e-16 * 2.220446049250313e-16);
+
+// P(a, x) and Q(a, x) for a shape above kUnresolvedShape. Temme's uniform expansion (N. M.
+// Temme, "The asymptotic expansion of the incomplete gamma functions", SIAM J. Math. Anal. 10,
+// 1979) gives Q = Phi(-w) - phi(w) (1/3 - eta/12 + ...)/sqrt(a) with w = eta sqrt(a),
+// eta = sign(x - a) sqrt(2 (d - ln(1 + d))) and d = (x - a)/a, formed from the difference
+// x - a (exact near a) so that a d of a few ulps keeps its digits. The tails are 0 or 1 to
+// double precision unless |eta| < 2e-13, where the terms left out are below 1e-28.
+[[gnu::cold]] void huge_shape_tails(double a, double x, double *cum, double *ccum) {
+    if (std::isinf(x)) {
+        *cum = 1.0;
+        *ccum = 0.0;
+        return;
+    }
+    double d = (x - a) / a;
+    double w = std::sqrt(2.0 * rlog1_(&d)) * std::sqrt(a);
+    if (d < 0.0) w = -w;
+    double lower = 0.0, upper = 0.0;
+    cumnor_(&w, &lower, &upper);
+    const double correction = kOneOverSqrtTwoPi * std::exp(-0.5 * w * w) / (3.0 * std::sqrt(a));
+    *cum = lower + correction;
+    *ccum = upper - correction;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -12,6 +47,12 @@ int cumgam_(double *x, double *a, double *cum, double *ccum) {
     if (*x <= 0.0) {
         *cum = 0.0;
         *ccum = 1.0;
+        return 0;
+    }
+    // An infinite shape with an infinite x stays the ratio's failure: the law has no limit
+    // there (it depends on x/a).
+    if (*a > kUnresolvedShape && !std::isinf(*a)) {
+        huge_shape_tails(*a, *x, cum, ccum);
         return 0;
     }
     int full_precision = 0;
@@ -22,14 +63,24 @@ int cumgam_(double *x, double *a, double *cum, double *ccum) {
 int cumchi_(double *x, double *df, double *cum, double *ccum) {
     double a = *df * 0.5;
     double xx = *x * 0.5;
+    if (xx == 0.0 && *x > 0.0 && a > 0.0) {
+        // x is the smallest subnormal, whose half rounds to 0: P(a, x/2) by the first term
+        // of its series, (x/2)^a / Gamma(a + 1), exact to rounding at such an x; below the
+        // smallest normal double unless a < 1.
+        *cum = a < 1.0 ? std::pow(*x, a) * std::exp2(-a) * (1.0 + gam1_(&a)) : 0.0;
+        *ccum = 0.5 + (0.5 - *cum);
+        return 0;
+    }
     return cumgam_(&xx, &a, cum, ccum);
 }
 
+// The chi-square form at 2 xlam with 2 (s + 1) degrees of freedom is the gamma ratio at xlam
+// with shape s + 1; taking it directly gives the same values without the doublings, which
+// overflow above 9e307.
 int cumpoi_(double *s, double *xlam, double *cum, double *ccum) {
-    double df = 2.0 * (*s + 1.0);
-    double chi = 2.0 * *xlam;
+    double shape = *s + 1.0;
     double lower = 0.0, upper = 0.0;
-    cumchi_(&chi, &df, &lower, &upper);
+    cumgam_(xlam, &shape, &lower, &upper);
     *cum = upper;
     *ccum = lower;
     return 0;

@@ -30,6 +30,11 @@ constexpr double q[5] = {1.284260096144911, 0.4682382124808651, 0.06598813786892
 constexpr double kOneOverSqrtTwoPi = 0.3989422804014327;
 constexpr double kFirstRangeEnd = 0.66291;
 constexpr double kSecondRangeEnd = 5.656854248;  // sqrt(32) to ten digits
+// Beyond |z| = 40 the tail exp(-z^2/2)/(|z| sqrt(2 pi)) < 1e-349 is far below the smallest
+// normalized double, where every tail is returned as 0 anyway. Past about 4e14 the split of
+// the exponent fails as well: k = trunc(1.6 v)/1.6 can round above v, and the two factors
+// become 0 and infinity.
+constexpr double kNoTail = 40.0;
 
 // exp(-v^2/2) * r with the exponent split at k = trunc(1.6 v)/1.6.
 double gaussian_times(double v, double r) {
@@ -69,10 +74,8 @@ extern "C" int cumnor_(double *arg, double *result, double *ccum) {
         *ccum = 1.0 - r;
         if (z > 0) std::swap(*result, *ccum);
     } else {
-        // An infinite argument leaves no tail at all; the split of the exponent would give
-        // inf - inf there.
         double r = 0.0;
-        if (!std::isinf(z)) {
+        if (!(y >= kNoTail)) {  // written so that a NaN argument goes on to give NaN
             double s = 1.0 / (z * z);
             double num = p[5] * s, den = s;
             for (int i = 0; i < 4; ++i) {

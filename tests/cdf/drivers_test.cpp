@@ -259,11 +259,35 @@ TEST(Drivers, NoncentralDriversIgnoreQ) {
     EXPECT_EQ(run("cdffnc", 2, {0.5, -7, 0, 3, 4, 2}).status, 0);
 }
 
-TEST(Drivers, NormalScaleFromTheMedianIsNotChecked) {
-    Result r = run("cdfnor", 4, {0.5, 0.5, 2, 1, 0});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(std::isinf(r.args[4]));
-    EXPECT_TRUE(std::isnan(run("cdfnor", 4, {0.5, 0.5, 1, 1, 0}).args[4]));
+// SD = (X - MEAN)/z is returned only when it is a positive finite number: at or below 0 the
+// answer lies below the range (status 1, bound 0); for z = 0 (the median) or an overflowing
+// quotient no finite SD exists (status 2, bound infinity). SD is then left as it was.
+TEST(Drivers, NormalScaleThatCannotExistIsReported) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        Args args;  // p, q, x, mean
+        int status;
+        double bound;
+    };
+    const Case cases[] = {
+        {{0.28, 0.72, 4, 0}, 1, 0.0},      // z < 0 with X above the mean: SD = -6.86
+        {{0.9, 0.1, 1, 1}, 1, 0.0},        // X = MEAN and z != 0: SD = 0
+        {{0.5, 0.5, 2, 1}, 2, inf},        // the median away from the mean
+        {{0.5, 0.5, 1, 1}, 2, inf},        // the median at the mean: every SD, none singled out
+        {{0.9, 0.1, 1.7e308, -1.7e308}, 2, inf},  // the quotient is beyond the largest double
+    };
+    for (const Case &c : cases) {
+        Args args = c.args;
+        args.push_back(-7.0);
+        Result r = run("cdfnor", 4, args);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[2];
+        EXPECT_EQ(r.bound, c.bound) << c.args[0] << " " << c.args[2];
+        EXPECT_EQ(r.args[4], -7.0);
+    }
+    // A difference that overflows with a quotient that does not is still returned.
+    Result big = run("cdfnor", 4, {0.975, 0.025, 1.7e308, -1.7e308, 0});
+    EXPECT_EQ(big.status, 0);
+    EXPECT_NEAR(big.args[4], 2 * (1.7e308 / 1.959963984540054), 1e295);
 }
 
 // A NaN among the arguments the option reads makes the computed values NaN, status 0.
