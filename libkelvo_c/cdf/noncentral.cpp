@@ -1,19 +1,34 @@
 // The noncentral chi-square and noncentral F distribution functions, as Poisson mixtures of
-// central terms: with lambda = pnonc/2,
-//   P = sum_i e^-lambda lambda^i / i! * C_i,
-// where C_i is the central chi-square distribution with df + 2i degrees of freedom at x, or
-// the incomplete beta ratio I_bx(dfn/2 + i, dfd/2). Both sums start at the central index
-// m = trunc(lambda) (1 when that is 0), where the Poisson weight is largest, and walk outward
-// in both directions, the central terms following by their recurrences:
-//   C_{i-1} = C_i + x^g e^-x / Gamma(g + 1) (chi-square, g = (df + 2(i - 1))/2, x halved),
-//   I_x(c - 1, e) = I_x(c, e) + Gamma(c + e - 1)/(Gamma(c) Gamma(e)) x^(c-1) y^e (beta),
-// until a term falls below a fixed fraction of the sum.
+// central terms: with lambda = pnonc/2 and w_j = e^-lambda lambda^j / j!,
+//   P = sum_j w_j P_j,   Q = sum_j w_j Q_j,
+// where P_j, Q_j are the two tails of the central chi-square with df + 2j degrees of freedom
+// at x (the incomplete gamma ratios at shape s_j = df/2 + j and x/2), or of the incomplete
+// beta ratio I_bx(s_j, dfd/2) with s_j = dfn/2 + j. Each tail is summed from its own central
+// terms, so that a tiny tail is never a difference 1 - (something near 1).
 //
-// The index m is held as an integer-valued double, so that no noncentrality overflows it.
-// The chi-square passes stop after 1001 terms each. The F passes have no term limit in the
-// algorithm; each here also stops once the sum is NaN (no later term can change it) or after
-// a million terms, far beyond the some ten thousand the stopping test needs at any
-// noncentrality, and gives NaN for both tails.
+// Neighbouring central terms differ by one increment d_j, which follows its own exact
+// recurrence: P_{j+1} = P_j - d_j and Q_{j+1} = Q_j + d_j, with
+//   d_j = (x/2)^s e^(-x/2) / Gamma(s + 1)            (chi-square, s = s_j), and
+//   d_j = bx^s by^e / (s B(s, e))                    (F, e = dfd/2).
+// Each sum starts at an anchor where its terms are largest (the Poisson mode trunc(lambda),
+// or the saddle point of w_j C_j in the far tails, where the mode's central term may
+// underflow) and walks outward. Moving towards growing central terms (P to lower j, Q to
+// higher j) only adds. Moving towards shrinking ones subtracts, which is exact enough while
+// the central term stays within a factor 4 of the last one computed directly, or while the
+// whole remaining mass is small against the sum; otherwise the central term is computed
+// afresh at that index.
+//
+// A walk stops once the mass it leaves out is provably below 1e-17 of the sum: the Poisson
+// mass left (bounded geometrically from the current weight) times the largest central term
+// left (1 or, towards shrinking terms, the current one), or the current term times the
+// geometric series of a provable bound on the term ratio (see the families below).
+//
+// Above lambda = 1e6 the some 18 sqrt(lambda) terms of the exact sums get costly; there the
+// mixture is summed over a grid of step sqrt(lambda)/4 in j (w_j and the central terms are
+// smooth in j on the scale sqrt(lambda), so the grid sum equals the sum over every integer to
+// far below rounding: the Poisson summation formula, error ~ exp(-2 pi^2 16)), and its
+// accuracy is that of the central ratios at shapes above 1e6.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -21,22 +36,271 @@
 
 namespace {
 
-constexpr double kChiTermFraction = 1e-5;
-constexpr double kFTermFraction = 1e-4;
-constexpr double kSmallestSum = 1e-20;
-constexpr int kChiMaxTerms = 1000;
-constexpr long kFMaxTerms = 1000000;
+constexpr double kMassLeftOut = 1e-17;
+// Largest lambda summed term by term; see the header.
+constexpr double kLargestExactLambda = 1e6;
+// Every walk below lambda = 1e6 needs at most the distance from its anchor to the Poisson
+// range's end, |j - lambda| <= 40 sqrt(lambda) + 800 (beyond it the weights are below
+// 1e-310), plus the terms of that range: about 1e5. The grid walk needs at most 360 steps.
+constexpr long kMaxTerms = 1000000;
 
-double central_index(double lambda) {
-    double m = std::trunc(lambda);
-    return m == 0.0 ? 1.0 : m;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The central chi-square terms at half-argument h: shape s = df/2 + j.
+struct ChiSquareFamily {
+    double h;
+    double s0;
+    void tails(double s, double &p, double &q) const {
+        double a = s, x = h;
+        int mode = 0;
+        gratio_(&a, &x, &p, &q, &mode);
+        if (p > 1.5) wilson_hilferty(s, p, q);
+    }
+    // gratio_ gives up on shapes near 1e300 with x next to the shape; there the ratio is the
+    // normal law of the cube root (Wilson and Hilferty, 1931), exact to O(1/s).
+    void wilson_hilferty(double s, double &p, double &q) const {
+        const double z = (std::cbrt(h / s) - (1.0 - 1.0 / (9.0 * s))) * 3.0 * std::sqrt(s);
+        double arg = z;
+        cumnor_(&arg, &p, &q);
+    }
+    double increment(double s) const {
+        if (h == 0.0) return 0.0;
+        double a = s, x = h;
+        if (s >= 1.0) return rcomp_(&a, &x) / s;
+        a = s + 1.0;
+        return rcomp_(&a, &x) / h;
+    }
+    double up(double s) const { return h / (s + 1.0); }    // d(s + 1)/d(s)
+    double down(double s) const { return (s + 1.0) / h; }  // d(s)/d(s + 1)
+    // P(s - 1)/P(s) <= 1 + d(s - 1)/d(s) (as d(s) <= P(s)): the largest over shapes s' <= s.
+    double lower_rise(double s) const { return s / h; }
+    // P(s + 1)/P(s) <= h/(s + 1) (the series P(s) = d(s) sum h^n/((s+1)...(s+n)) shrinks in s).
+    double lower_fall(double s) const { return up(s); }
+    // Q(s + 1)/Q(s) <= 1 + (h + max(0, 1 - s))/s, from Gamma(s, h) >= h^(s-1) e^-h h/(h+1-s).
+    double upper_rise(double s) const { return (h + std::max(0.0, 1.0 - s)) / s; }
+    // Q(s - 1)/Q(s) <= (s - 1)/h for s > 1 (Gamma(s, h)/(h^(s-1) e^-h) grows with s).
+    double upper_fall(double s) const { return s > 1.0 ? (s - 1.0) / h : kInf; }
+    // Saddle point of w_j C_j in the far tails: j (s0 + j) = lambda h.
+    double saddle(double lambda) const {
+        const double c = lambda * h;
+        return 2.0 * c / (s0 + std::sqrt(s0 * s0 + 4.0 * c));
+    }
+};
+
+// The central F terms: I_bx(s, e) and its complement at shape s = dfn/2 + j, e = dfd/2.
+struct FFamily {
+    double bx, by, e;
+    double s0;
+    void tails(double s, double &p, double &q) const {
+        double a = s, b = e, x = bx, y = by;
+        int ierr = 0;
+        bratio_(&a, &b, &x, &y, &p, &q, &ierr);
+    }
+    double increment(double s) const {
+        double a = s, b = e, x = bx, y = by;
+        return brcomp_(&a, &b, &x, &y) / s;
+    }
+    double up(double s) const { return bx * (s + e) / (s + 1.0); }
+    double down(double s) const { return (s + 1.0) / (bx * (s + e)); }
+    // 1 + d(s - 1)/d(s) with d(s - 1)/d(s) = s/(bx (s - 1 + e)); s/(s - 1 + e) shrinks towards
+    // lower shapes when e >= 1 and grows when e < 1, so the largest left is at s or at s0 + 1.
+    double lower_rise(double s) const {
+        const double s1 = s0 + 1.0;
+        return std::max(s / (s - 1.0 + e), s1 / (s1 - 1.0 + e)) / bx;
+    }
+    // I(s + 1)/I(s) = d(s + 1)/d(s) * F(s + 1)/F(s) with F = 2F1(s + e, 1; s + 1; bx), which
+    // does not grow with s when e >= 1.
+    double lower_fall(double s) const { return e >= 1.0 ? up(s) : kInf; }
+    // d(s) <= (e/s) (1 - I(s)), from the series of I_by(e, s).
+    double upper_rise(double s) const { return e / s; }
+    // (1 - I(s - 1))/(1 - I(s)) <= (s - 1)/(bx (s + e - 1)) for s > 1, from the same series.
+    double upper_fall(double s) const { return s > 1.0 ? (s - 1.0) / (bx * (s + e - 1.0)) : kInf; }
+    // Saddle point of w_j C_j in the far tails: j (s0 + j) = lambda bx (s0 + j + e - 1).
+    double saddle(double lambda) const {
+        const double b = s0 - lambda * bx, c = lambda * bx * (s0 + e - 1.0);
+        const double disc = b * b + 4.0 * c;
+        if (!(disc >= 0.0)) return 0.0;
+        const double root = b < 0.0 ? (std::sqrt(disc) - b) * 0.5 : 2.0 * c / (b + std::sqrt(disc));
+        return std::max(root, 0.0);
+    }
+};
+
+// e^-lambda lambda^j / j!, accurate where lambda and j are large (through rcomp_'s
+// compensated exponent): lambda w_j = e^-lambda lambda^(j+1) / Gamma(j + 1).
+double poisson_weight(double j, double lambda) {
+    double a = j + 1.0, x = lambda;
+    return rcomp_(&a, &x) / lambda;
 }
 
-double log_gamma(double x) { return alngam_(&x); }
+// Mass of the Poisson weights beyond the current one, w q/(1 - q) + ..., for a weight ratio
+// q that only shrinks further out; 1 (all of it) when q >= 1.
+double mass_beyond(double w, double q) { return q < 1.0 ? std::min(1.0, w * q / (1.0 - q)) : 1.0; }
 
-// e^-lambda lambda^m / m!
-double poisson_weight(double m, double lambda) {
-    return std::exp(m * std::log(lambda) - lambda - log_gamma(m + 1.0));
+// The sum of the terms t r^n, n >= 1, for a ratio bound r that only shrinks further out.
+double geometric_rest(double t, double r) { return r < 1.0 ? t * r / (1.0 - r) : kInf; }
+
+struct Anchor {
+    double j, w, c, d;  // index, Poisson weight, central tail, increment d_j
+};
+
+// sum_j w_j P_j from the anchor outward; false when a walk reaches the term cap.
+template <class Family>
+bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) {
+    sum = at.w * at.c;
+    // Towards lower j: P grows by the increments.
+    double c = at.c, d = at.d, w = at.w;
+    for (double j = at.j; j > 0.0;) {
+        d *= fam.down(fam.s0 + j - 1.0);
+        c += d;
+        w *= j / lambda;
+        j -= 1.0;
+        const double t = w * c;
+        sum += t;
+        if (j == 0.0) break;
+        const double q = j / lambda;
+        const double left = std::min(mass_beyond(w, q), geometric_rest(t, q * (1.0 + fam.lower_rise(fam.s0 + j))));
+        if (left <= kMassLeftOut * sum) break;
+        if (at.j - j > kMaxTerms) return false;
+    }
+    // Towards higher j: P shrinks; recomputed directly once it has fallen 4-fold from the
+    // last direct value while the mass still ahead could make the rounding matter.
+    c = at.c, d = at.d, w = at.w;
+    double direct = at.c;
+    for (double j = at.j;;) {
+        c = std::max(c - d, 0.0);
+        d *= fam.up(fam.s0 + j);
+        w *= lambda / (j + 1.0);
+        j += 1.0;
+        const double q = lambda / (j + 1.0);
+        const double ahead = mass_beyond(w, q);
+        if (c < 0.25 * direct && direct * ahead > 0.25 * sum) {
+            double other;
+            fam.tails(fam.s0 + j, c, other);
+            direct = c;
+        }
+        const double t = w * c;
+        sum += t;
+        const double left = std::min(c * ahead, geometric_rest(t, q * fam.lower_fall(fam.s0 + j)));
+        if (left <= kMassLeftOut * sum) break;
+        if (j - at.j > kMaxTerms) return false;
+    }
+    return true;
+}
+
+// sum_j w_j Q_j from the anchor outward, the mirror image of lower_sum.
+template <class Family>
+bool upper_sum(const Family &fam, double lambda, const Anchor &at, double &sum) {
+    sum = at.w * at.c;
+    // Towards higher j: Q grows by the increments.
+    double c = at.c, d = at.d, w = at.w;
+    for (double j = at.j;;) {
+        c += d;
+        d *= fam.up(fam.s0 + j);
+        w *= lambda / (j + 1.0);
+        j += 1.0;
+        const double t = w * c;
+        sum += t;
+        const double q = lambda / (j + 1.0);
+        const double left = std::min(mass_beyond(w, q), geometric_rest(t, q * (1.0 + fam.upper_rise(fam.s0 + j))));
+        if (left <= kMassLeftOut * sum) break;
+        if (j - at.j > kMaxTerms) return false;
+    }
+    // Towards lower j: Q shrinks.
+    c = at.c, d = at.d, w = at.w;
+    double direct = at.c;
+    for (double j = at.j; j > 0.0;) {
+        d *= fam.down(fam.s0 + j - 1.0);
+        c = std::max(c - d, 0.0);
+        w *= j / lambda;
+        j -= 1.0;
+        const double q = j / lambda;
+        const double behind = j == 0.0 ? 0.0 : mass_beyond(w, q);
+        if (c < 0.25 * direct && direct * behind > 0.25 * sum) {
+            double other;
+            fam.tails(fam.s0 + j, other, c);
+            direct = c;
+        }
+        const double t = w * c;
+        sum += t;
+        if (j == 0.0) break;
+        const double left = std::min(c * behind, geometric_rest(t, q * fam.upper_fall(fam.s0 + j)));
+        if (left <= kMassLeftOut * sum) break;
+        if (at.j - j > kMaxTerms) return false;
+    }
+    return true;
+}
+
+template <class Family>
+Anchor anchor_at(const Family &fam, double lambda, double j, bool lower) {
+    Anchor at{j, poisson_weight(j, lambda), 0.0, fam.increment(fam.s0 + j)};
+    double p = 0.0, q = 0.0;
+    fam.tails(fam.s0 + j, p, q);
+    at.c = lower ? p : q;
+    return at;
+}
+
+// The mixture summed term by term: each tail from its anchor, the Poisson mode, or the
+// saddle point when that lies more than 2 sqrt(lambda) + 2 away (on the side of the tail
+// whose terms it maximizes).
+template <class Family>
+bool exact_mixture(const Family &fam, double lambda, double &p, double &q) {
+    const double mode = std::trunc(lambda);
+    const double reach = 40.0 * std::sqrt(lambda) + 800.0;
+    const double saddle = std::min(std::trunc(fam.saddle(lambda)), mode + reach);
+    const bool far = std::fabs(saddle - mode) > 2.0 * std::sqrt(lambda) + 2.0;
+    const double j_lower = far && saddle < mode ? saddle : mode;
+    const double j_upper = far && saddle > mode ? saddle : mode;
+    return lower_sum(fam, lambda, anchor_at(fam, lambda, j_lower, true), p) &&
+           upper_sum(fam, lambda, anchor_at(fam, lambda, j_upper, false), q);
+}
+
+// The mixture for lambda above 1e6, summed over a grid in j of step sqrt(lambda)/4 from the
+// saddle point outward, each way until both tails' terms have passed their largest and fallen
+// below 1e-18 of their sums; normalized by the grid sum of the weights.
+template <class Family>
+bool grid_mixture(const Family &fam, double lambda, double &p, double &q) {
+    const double step = 0.25 * std::sqrt(lambda);
+    const double reach = 40.0 * std::sqrt(lambda);
+    const double start = std::clamp(fam.saddle(lambda), lambda - reach, lambda + reach);
+    double sp = 0.0, sq = 0.0, sw = 0.0;
+    for (double dir : {1.0, -1.0}) {
+        double last_p = 0.0, last_q = 0.0;
+        for (long n = dir > 0 ? 0 : 1;; ++n) {
+            if (n > 4 * 40 * 2 + 40) return false;
+            const double j = start + dir * step * n;
+            if (j < 0.0) break;
+            const double w = poisson_weight(j, lambda);
+            double pj = 0.0, qj = 0.0;
+            fam.tails(fam.s0 + j, pj, qj);
+            const double tp = w * pj, tq = w * qj;
+            sp += tp;
+            sq += tq;
+            sw += w;
+            const bool p_done = tp <= last_p && tp <= 1e-18 * sp;
+            const bool q_done = tq <= last_q && tq <= 1e-18 * sq;
+            if ((p_done && q_done) || std::fabs(j - lambda) > reach) break;
+            last_p = tp;
+            last_q = tq;
+        }
+    }
+    if (!(sw > 0.0)) return false;
+    p = sp / sw;
+    q = sq / sw;
+    return true;
+}
+
+template <class Family>
+void mixture(const Family &fam, double lambda, double *cum, double *ccum) {
+    double p = 0.0, q = 0.0;
+    const bool done = lambda <= kLargestExactLambda ? exact_mixture(fam, lambda, p, q)
+                                                    : grid_mixture(fam, lambda, p, q);
+    if (!done || std::isnan(p) || std::isnan(q)) {
+        *cum = *ccum = kNaN;
+        return;
+    }
+    *cum = std::min(p, 1.0);
+    *ccum = std::min(q, 1.0);
 }
 
 }  // namespace
@@ -50,53 +314,22 @@ int cumchn_(double *x, double *df, double *pnonc, double *cum, double *ccum) {
         return 0;
     }
     if (*pnonc <= 1e-10) return cumchi_(x, df, cum, ccum);
-
-    const double lambda = *pnonc * 0.5;
-    const double m = central_index(lambda);
-    const double h = *x * 0.5;
-    auto degrees = [&](double i) { return *df + 2.0 * i; };
-
-    const double weight = poisson_weight(m, lambda);
-    double central_df = degrees(m);
-    double central = 0.0;
-    cumchi_(x, &central_df, &central, ccum);
-    double g = central_df * 0.5;
-    const double adjustment = std::exp(g * std::log(h) - h - log_gamma(1.0 + g));
-
-    double sum = weight * central;
-
-    // Backward from m: the central terms grow by the adjustments.
-    double a = adjustment, d = 0.0, w = weight, i = m;
-    for (int n = 0;;) {
-        g = degrees(i) * 0.5;
-        a = a * g / h;
-        d += a;
-        w = w * i / lambda;
-        double term = w * (central + d);
-        sum += term;
-        i -= 1.0;
-        ++n;
-        if (n > kChiMaxTerms || sum < kSmallestSum || term < kChiTermFraction * sum || i == 0.0) break;
+    // The limits: an infinite x leaves nothing above it; infinite degrees of freedom or
+    // noncentrality move all the mass beyond every finite x.
+    if (std::isinf(*x) || std::isinf(*df) || std::isinf(*pnonc)) {
+        const bool all_below = std::isinf(*x);
+        *cum = all_below ? 1.0 : 0.0;
+        *ccum = all_below ? 0.0 : 1.0;
+        return 0;
     }
-
-    // Forward from m: the central terms shrink by the adjustments.
-    a = d = adjustment;
-    w = weight;
-    i = m;
-    for (int n = 0;;) {
-        w = w * lambda / (i + 1.0);
-        double term = w * (central - d);
-        sum += term;
-        i += 1.0;
-        g = degrees(i) * 0.5;
-        a = a * h / g;
-        d += a;
-        ++n;
-        if (n > kChiMaxTerms || sum < kSmallestSum || term < kChiTermFraction * sum) break;
+    // x below twice the smallest double: every central lower tail is 0.
+    if (*x * 0.5 == 0.0) {
+        *cum = 0.0;
+        *ccum = 1.0;
+        return 0;
     }
-
-    *cum = sum;
-    *ccum = (0.5 - sum) + 0.5;
+    const ChiSquareFamily fam{*x * 0.5, *df * 0.5};
+    mixture(fam, *pnonc * 0.5, cum, ccum);
     return 0;
 }
 
@@ -107,10 +340,26 @@ int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, dou
         return 0;
     }
     if (*pnonc < 1e-10) return cumf_(f, dfn, dfd, cum, ccum);
-
-    const double lambda = *pnonc * 0.5;
-    const double m = central_index(lambda);
-    const double weight = poisson_weight(m, lambda);
+    auto set = [&](bool all_below) {
+        *cum = all_below ? 1.0 : 0.0;
+        *ccum = all_below ? 0.0 : 1.0;
+    };
+    // The limits: an infinite f leaves nothing above it and an infinite noncentrality puts
+    // all the mass beyond every finite f. With dfn infinite the numerator chi-square over dfn
+    // is 1, so F = dfd/chi2(dfd) (the point 1 when dfd is infinite too); with dfd infinite
+    // the denominator is 1 and F is the noncentral chi-square over dfn.
+    if (std::isinf(*f)) return set(true), 0;
+    if (std::isinf(*pnonc)) return set(false), 0;
+    if (std::isinf(*dfn)) {
+        if (std::isinf(*dfd)) return set(*f >= 1.0), 0;
+        double x = *dfd / *f;
+        if (std::isinf(x)) return set(false), 0;
+        return cumchi_(&x, dfd, ccum, cum);
+    }
+    if (std::isinf(*dfd)) {
+        double x = *f * *dfn;
+        return cumchn_(&x, dfn, pnonc, cum, ccum);
+    }
 
     const double u = *dfn * *f;
     const double v = *dfd + u;
@@ -121,60 +370,10 @@ int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, dou
     } else {
         bx = 1.0 - by;
     }
-
-    double c = *dfn * 0.5 + m;
-    double e = *dfd * 0.5;
-    double lower = 0.0, upper = 0.0;
-    int ierr = 0;
-    bratio_(&c, &e, &bx, &by, &lower, &upper, &ierr);
-    double c_lo = c, c_hi = c;
-    double b_lo = lower, b_hi = lower;
-    double sum = weight * lower;
-    const double log_bx = std::log(bx), log_by = std::log(by);
-
-    // Backward from m: I_x(c - 1, e) = I_x(c, e) + t with t following its own recurrence.
-    double w = weight, i = m;
-    double t_lo = std::exp(log_gamma(c_lo + e) - log_gamma(c_lo + 1.0) - log_gamma(e) +
-                           c_lo * log_bx + e * log_by);
-    long n = 0;
-    while (!(sum < kSmallestSum || w * b_lo < kFTermFraction * sum) && i > 0.0) {
-        if (++n > kFMaxTerms || std::isnan(sum)) {
-            *cum = *ccum = std::numeric_limits<double>::quiet_NaN();
-            return 0;
-        }
-        w = w * i / lambda;
-        i -= 1.0;
-        c_lo -= 1.0;
-        t_lo = (c_lo + 1.0) / ((c_lo + e) * bx) * t_lo;
-        b_lo += t_lo;
-        sum += w * b_lo;
-    }
-
-    // Forward from m + 1: I_x(c + 1, e) = I_x(c, e) - t.
-    i = m + 1.0;
-    w = weight;
-    double t_hi;
-    if (c_hi - 1.0 + e == 0.0)
-        t_hi = std::exp(-log_gamma(c_hi) - log_gamma(e) + (c_hi - 1.0) * log_bx + e * log_by);
-    else
-        t_hi = std::exp(log_gamma(c_hi - 1.0 + e) - log_gamma(c_hi) - log_gamma(e) +
-                        (c_hi - 1.0) * log_bx + e * log_by);
-    n = 0;
-    do {
-        if (++n > kFMaxTerms || std::isnan(sum)) {
-            *cum = *ccum = std::numeric_limits<double>::quiet_NaN();
-            return 0;
-        }
-        w = w * lambda / i;
-        i += 1.0;
-        c_hi += 1.0;
-        t_hi = (c_hi + e - 2.0) * bx / (c_hi - 1.0) * t_hi;
-        b_hi -= t_hi;
-        sum += w * b_hi;
-    } while (!(sum < kSmallestSum || w * b_hi < kFTermFraction * sum));
-
-    *cum = sum;
-    *ccum = (0.5 - sum) + 0.5;
+    if (std::isinf(u) || by == 0.0) return set(true), 0;
+    if (bx == 0.0) return set(false), 0;
+    const FFamily fam{bx, by, *dfd * 0.5, *dfn * 0.5};
+    mixture(fam, *pnonc * 0.5, cum, ccum);
     return 0;
 }
 
