@@ -140,6 +140,16 @@ double mass_beyond(double w, double q) { return q < 1.0 ? std::min(1.0, w * q / 
 // The sum of the terms t r^n, n >= 1, for a ratio bound r that only shrinks further out.
 double geometric_rest(double t, double r) { return r < 1.0 ? t * r / (1.0 - r) : kInf; }
 
+// The increment at shape s from its neighbour d and their ratio; computed afresh where the
+// recurrence cannot carry it (the ratio overflows next to x = 0, or d underflowed while the
+// increments still grow).
+template <class Family>
+double next_increment(const Family &fam, double d, double ratio, double s) {
+    const double next = d * ratio;
+    if (std::isfinite(next) && (next > 0.0 || ratio <= 1.0)) return next;
+    return fam.increment(s);
+}
+
 struct Anchor {
     double j, w, c, d;  // index, Poisson weight, central tail, increment d_j
 };
@@ -151,7 +161,7 @@ bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
     // Towards lower j: P grows by the increments.
     double c = at.c, d = at.d, w = at.w;
     for (double j = at.j; j > 0.0;) {
-        d *= fam.down(fam.s0 + j - 1.0);
+        d = next_increment(fam, d, fam.down(fam.s0 + j - 1.0), fam.s0 + j - 1.0);
         c += d;
         w *= j / lambda;
         j -= 1.0;
@@ -169,7 +179,7 @@ bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
     double direct = at.c;
     for (double j = at.j;;) {
         c = std::max(c - d, 0.0);
-        d *= fam.up(fam.s0 + j);
+        d = next_increment(fam, d, fam.up(fam.s0 + j), fam.s0 + j + 1.0);
         w *= lambda / (j + 1.0);
         j += 1.0;
         const double q = lambda / (j + 1.0);
@@ -196,7 +206,7 @@ bool upper_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
     double c = at.c, d = at.d, w = at.w;
     for (double j = at.j;;) {
         c += d;
-        d *= fam.up(fam.s0 + j);
+        d = next_increment(fam, d, fam.up(fam.s0 + j), fam.s0 + j + 1.0);
         w *= lambda / (j + 1.0);
         j += 1.0;
         const double t = w * c;
@@ -210,7 +220,7 @@ bool upper_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
     c = at.c, d = at.d, w = at.w;
     double direct = at.c;
     for (double j = at.j; j > 0.0;) {
-        d *= fam.down(fam.s0 + j - 1.0);
+        d = next_increment(fam, d, fam.down(fam.s0 + j - 1.0), fam.s0 + j - 1.0);
         c = std::max(c - d, 0.0);
         w *= j / lambda;
         j -= 1.0;
@@ -256,13 +266,13 @@ bool exact_mixture(const Family &fam, double lambda, double &p, double &q) {
 }
 
 // The mixture for lambda above 1e6, summed over a grid in j of step sqrt(lambda)/4 from the
-// saddle point outward, each way until both tails' terms have passed their largest and fallen
+// Poisson mode outward, each way until both tails' terms have passed their largest and fallen
 // below 1e-18 of their sums; normalized by the grid sum of the weights.
 template <class Family>
 bool grid_mixture(const Family &fam, double lambda, double &p, double &q) {
     const double step = 0.25 * std::sqrt(lambda);
     const double reach = 40.0 * std::sqrt(lambda);
-    const double start = std::clamp(fam.saddle(lambda), lambda - reach, lambda + reach);
+    const double start = lambda;
     double sp = 0.0, sq = 0.0, sw = 0.0;
     for (double dir : {1.0, -1.0}) {
         double last_p = 0.0, last_q = 0.0;
@@ -313,7 +323,6 @@ int cumchn_(double *x, double *df, double *pnonc, double *cum, double *ccum) {
         *ccum = 1.0;
         return 0;
     }
-    if (*pnonc <= 1e-10) return cumchi_(x, df, cum, ccum);
     // The limits: an infinite x leaves nothing above it; infinite degrees of freedom or
     // noncentrality move all the mass beyond every finite x.
     if (std::isinf(*x) || std::isinf(*df) || std::isinf(*pnonc)) {
@@ -322,6 +331,16 @@ int cumchn_(double *x, double *df, double *pnonc, double *cum, double *ccum) {
         *ccum = all_below ? 0.0 : 1.0;
         return 0;
     }
+    // Beyond lambda = 1e30 the Poisson weights are out of rcomp_'s reach, and beyond df = 1e30
+    // the central ratios; the law is then normal to within its skewness, below 3e-15.
+    if (*pnonc > 2e30 || *df > 1e30) {
+        const double distance = (*x - *df) - *pnonc;
+        // Beyond |z| = 40 both tails are 0 and 1 in double.
+        double z = std::isinf(distance) ? distance : distance / (2.0 * std::sqrt(*df * 0.5 + *pnonc));
+        z = std::clamp(z, -40.0, 40.0);
+        return cumnor_(&z, cum, ccum);
+    }
+    if (*pnonc <= 1e-10) return cumchi_(x, df, cum, ccum);
     // x below twice the smallest double: every central lower tail is 0.
     if (*x * 0.5 == 0.0) {
         *cum = 0.0;
@@ -339,27 +358,30 @@ int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, dou
         *ccum = 1.0;
         return 0;
     }
-    if (*pnonc < 1e-10) return cumf_(f, dfn, dfd, cum, ccum);
     auto set = [&](bool all_below) {
         *cum = all_below ? 1.0 : 0.0;
         *ccum = all_below ? 0.0 : 1.0;
     };
     // The limits: an infinite f leaves nothing above it and an infinite noncentrality puts
-    // all the mass beyond every finite f. With dfn infinite the numerator chi-square over dfn
-    // is 1, so F = dfd/chi2(dfd) (the point 1 when dfd is infinite too); with dfd infinite
-    // the denominator is 1 and F is the noncentral chi-square over dfn.
+    // all the mass beyond every finite f. With dfn above 1e30 the numerator chi-square over
+    // dfn is 1 + pnonc/dfn to within sqrt(2/dfn) < 1.5e-15 relative, so F is that times
+    // dfd/chi2(dfd) (the point 1 + pnonc/dfn when dfd is above 1e30 too); with dfd above 1e30
+    // the denominator is 1 as closely and F is the noncentral chi-square over dfn.
+    constexpr double kLimitDf = 1e30;
     if (std::isinf(*f)) return set(true), 0;
     if (std::isinf(*pnonc)) return set(false), 0;
-    if (std::isinf(*dfn)) {
-        if (std::isinf(*dfd)) return set(*f >= 1.0), 0;
-        double x = *dfd / *f;
+    if (*dfn > kLimitDf) {
+        const double numerator = 1.0 + *pnonc / *dfn;
+        if (*dfd > kLimitDf) return set(*f >= numerator), 0;
+        double x = *dfd * numerator / *f;
         if (std::isinf(x)) return set(false), 0;
         return cumchi_(&x, dfd, ccum, cum);
     }
-    if (std::isinf(*dfd)) {
+    if (*dfd > kLimitDf) {
         double x = *f * *dfn;
         return cumchn_(&x, dfn, pnonc, cum, ccum);
     }
+    if (*pnonc < 1e-10) return cumf_(f, dfn, dfd, cum, ccum);
 
     const double u = *dfn * *f;
     const double v = *dfd + u;
@@ -372,6 +394,13 @@ int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, dou
     }
     if (std::isinf(u) || by == 0.0) return set(true), 0;
     if (bx == 0.0) return set(false), 0;
+    // Beyond lambda = 1e30 the numerator chi-square over dfn is (dfn + pnonc)/dfn to within
+    // a relative 1e-15: F is that over chi2(dfd)/dfd.
+    if (*pnonc > 2e30) {
+        double x = *dfd * ((*dfn + *pnonc) / *dfn) / *f;
+        if (std::isinf(x)) return set(false), 0;
+        return cumchi_(&x, dfd, ccum, cum);
+    }
     const FFamily fam{bx, by, *dfd * 0.5, *dfn * 0.5};
     mixture(fam, *pnonc * 0.5, cum, ccum);
     return 0;
