@@ -51,6 +51,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 struct ChiSquareFamily {
     double h;
     double s0;
+    double inv_h;
     void tails(double s, double &p, double &q) const {
         double a = s, x = h;
         int mode = 0;
@@ -74,13 +75,13 @@ struct ChiSquareFamily {
     double up(double s) const { return h / (s + 1.0); }    // d(s + 1)/d(s)
     double down(double s) const { return (s + 1.0) / h; }  // d(s)/d(s + 1)
     // P(s - 1)/P(s) <= 1 + d(s - 1)/d(s) (as d(s) <= P(s)): the largest over shapes s' <= s.
-    double lower_rise(double s) const { return s / h; }
+    double lower_rise(double s) const { return s * inv_h; }
     // P(s + 1)/P(s) <= h/(s + 1) (the series P(s) = d(s) sum h^n/((s+1)...(s+n)) shrinks in s).
     double lower_fall(double s) const { return up(s); }
     // Q(s + 1)/Q(s) <= 1 + (h + max(0, 1 - s))/s, from Gamma(s, h) >= h^(s-1) e^-h h/(h+1-s).
     double upper_rise(double s) const { return (h + std::max(0.0, 1.0 - s)) / s; }
     // Q(s - 1)/Q(s) <= (s - 1)/h for s > 1 (Gamma(s, h)/(h^(s-1) e^-h) grows with s).
-    double upper_fall(double s) const { return s > 1.0 ? (s - 1.0) / h : kInf; }
+    double upper_fall(double s) const { return s > 1.0 ? (s - 1.0) * inv_h : kInf; }
     // Saddle point of w_j C_j in the far tails: j (s0 + j) = lambda h.
     double saddle(double lambda) const {
         const double c = lambda * h;
@@ -92,6 +93,8 @@ struct ChiSquareFamily {
 struct FFamily {
     double bx, by, e;
     double s0;
+    double inv_bx;      // 1/bx
+    double first_rise;  // (s0 + 1)/(s0 + e): s/(s - 1 + e) at s = s0 + 1
     void tails(double s, double &p, double &q) const {
         double a = s, b = e, x = bx, y = by;
         int ierr = 0;
@@ -105,17 +108,14 @@ struct FFamily {
     double down(double s) const { return (s + 1.0) / (bx * (s + e)); }
     // 1 + d(s - 1)/d(s) with d(s - 1)/d(s) = s/(bx (s - 1 + e)); s/(s - 1 + e) shrinks towards
     // lower shapes when e >= 1 and grows when e < 1, so the largest left is at s or at s0 + 1.
-    double lower_rise(double s) const {
-        const double s1 = s0 + 1.0;
-        return std::max(s / (s - 1.0 + e), s1 / (s1 - 1.0 + e)) / bx;
-    }
+    double lower_rise(double s) const { return std::max(s / (s - 1.0 + e), first_rise) * inv_bx; }
     // I(s + 1)/I(s) = d(s + 1)/d(s) * F(s + 1)/F(s) with F = 2F1(s + e, 1; s + 1; bx), which
     // does not grow with s when e >= 1.
     double lower_fall(double s) const { return e >= 1.0 ? up(s) : kInf; }
     // d(s) <= (e/s) (1 - I(s)), from the series of I_by(e, s).
     double upper_rise(double s) const { return e / s; }
     // (1 - I(s - 1))/(1 - I(s)) <= (s - 1)/(bx (s + e - 1)) for s > 1, from the same series.
-    double upper_fall(double s) const { return s > 1.0 ? (s - 1.0) / (bx * (s + e - 1.0)) : kInf; }
+    double upper_fall(double s) const { return s > 1.0 ? (s - 1.0) * inv_bx / (s + e - 1.0) : kInf; }
     // Saddle point of w_j C_j in the far tails: j (s0 + j) = lambda bx (s0 + j + e - 1).
     double saddle(double lambda) const {
         const double b = s0 - lambda * bx, c = lambda * bx * (s0 + e - 1.0);
@@ -133,12 +133,10 @@ double poisson_weight(double j, double lambda) {
     return rcomp_(&a, &x) / lambda;
 }
 
-// Mass of the Poisson weights beyond the current one, w q/(1 - q) + ..., for a weight ratio
-// q that only shrinks further out; 1 (all of it) when q >= 1.
-double mass_beyond(double w, double q) { return q < 1.0 ? std::min(1.0, w * q / (1.0 - q)) : 1.0; }
-
-// The sum of the terms t r^n, n >= 1, for a ratio bound r that only shrinks further out.
-double geometric_rest(double t, double r) { return r < 1.0 ? t * r / (1.0 - r) : kInf; }
+// The stopping tests below compare a bound on the mass left out with kMassLeftOut * sum
+// without dividing: for a ratio bound r < 1 that only shrinks further out, the terms t r^n,
+// n >= 1, sum to at most t r/(1 - r), which is within `bound` when t r <= bound (1 - r).
+inline bool geometric_within(double t, double r, double bound) { return r < 1.0 && t * r <= bound * (1.0 - r); }
 
 // The increment at shape s from its neighbour d and their ratio; computed afresh where the
 // recurrence cannot carry it (the ratio overflows next to x = 0, or d underflowed while the
@@ -151,15 +149,34 @@ double next_increment(const Family &fam, double d, double ratio, double s) {
 }
 
 struct Anchor {
-    double j, w, c, d;  // index, Poisson weight, central tail, increment d_j
+    double j, w, p, q, d;  // index, Poisson weight, both central tails, increment d_j
 };
+
+// Rounding in the shrinking walks. A central term carried k steps by subtraction from its
+// last direct value c0 is off by at most about 2 k eps c0 (each carried increment and each
+// difference adds eps times a quantity below c0). It is recomputed once it has fallen 4-fold
+// from c0 while c0 times the Poisson mass ahead exceeds a quarter of the sum, unless the
+// terms from here on cannot carry more than eps/4 of the sum in error even if none is
+// recomputed again: with weights w q^n (q < 1 shrinking further out), that error is below
+//   2 eps c0 sum_n w q^n (k + 1 + n) = 2 eps c0 w ((k + 1)(1 - q) + q)/(1 - q)^2.
+// The sum only grows, so once that holds it holds to the end of the walk.
+inline bool recompute(double c, double direct, double w, double q, double ahead, double k, double sum) {
+    if (!(c < 0.25 * direct && direct * ahead > 0.25 * sum)) return false;
+#ifdef OLDRULE
+    return true;
+#endif
+    if (!(q < 1.0)) return true;
+    const double r = 1.0 - q;
+    return 8.0 * direct * w * (k * r + q) > r * r * sum;
+}
 
 // sum_j w_j P_j from the anchor outward; false when a walk reaches the term cap.
 template <class Family>
 bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) {
-    sum = at.w * at.c;
+    const double inv_lambda = 1.0 / lambda;
+    sum = at.w * at.p;
     // Towards lower j: P grows by the increments.
-    double c = at.c, d = at.d, w = at.w;
+    double c = at.p, d = at.d, w = at.w;
     for (double j = at.j; j > 0.0;) {
         d = next_increment(fam, d, fam.down(fam.s0 + j - 1.0), fam.s0 + j - 1.0);
         c += d;
@@ -168,31 +185,40 @@ bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
         const double t = w * c;
         sum += t;
         if (j == 0.0) break;
-        const double q = j / lambda;
-        const double left = std::min(mass_beyond(w, q), geometric_rest(t, q * (1.0 + fam.lower_rise(fam.s0 + j))));
-        if (left <= kMassLeftOut * sum) break;
+        // Mass beyond: the weights' geometric bound q (central terms at most 1), or the
+        // terms' own, q (1 + rise).
+        const double q = j * inv_lambda;
+        const double bound = kMassLeftOut * sum;
+        if (geometric_within(w, q, bound)) break;
+        if (geometric_within(t, q * (1.0 + fam.lower_rise(fam.s0 + j)), bound)) break;
         if (at.j - j > kMaxTerms) return false;
     }
-    // Towards higher j: P shrinks; recomputed directly once it has fallen 4-fold from the
-    // last direct value while the mass still ahead could make the rounding matter.
-    c = at.c, d = at.d, w = at.w;
-    double direct = at.c;
+    // Towards higher j: P shrinks; recomputed directly where the carried rounding could
+    // matter (see recompute).
+    c = at.p, d = at.d, w = at.w;
+    double direct = at.p, since = 0.0;
+    double q = lambda / (at.j + 1.0);
     for (double j = at.j;;) {
         c = std::max(c - d, 0.0);
-        d = next_increment(fam, d, fam.up(fam.s0 + j), fam.s0 + j + 1.0);
-        w *= lambda / (j + 1.0);
+        const double up = fam.up(fam.s0 + j);
+        d = next_increment(fam, d, up, fam.s0 + j + 1.0);
+        w *= q;
         j += 1.0;
-        const double q = lambda / (j + 1.0);
-        const double ahead = mass_beyond(w, q);
-        if (c < 0.25 * direct && direct * ahead > 0.25 * sum) {
+        since += 1.0;
+        q = lambda / (j + 1.0);
+        // Mass of the weights beyond this one: w q/(1 - q), or all of it, 1.
+        const double ahead = q < 1.0 ? std::min(1.0, w * q / (1.0 - q)) : 1.0;
+        if (recompute(c, direct, w, q, ahead, since + 1.0, sum)) {
             double other;
             fam.tails(fam.s0 + j, c, other);
             direct = c;
+            since = 0.0;
         }
         const double t = w * c;
         sum += t;
-        const double left = std::min(c * ahead, geometric_rest(t, q * fam.lower_fall(fam.s0 + j)));
-        if (left <= kMassLeftOut * sum) break;
+        const double bound = kMassLeftOut * sum;
+        if (c * ahead <= bound) break;
+        if (geometric_within(t, q * fam.lower_fall(fam.s0 + j), bound)) break;
         if (j - at.j > kMaxTerms) return false;
     }
     return true;
@@ -201,52 +227,56 @@ bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
 // sum_j w_j Q_j from the anchor outward, the mirror image of lower_sum.
 template <class Family>
 bool upper_sum(const Family &fam, double lambda, const Anchor &at, double &sum) {
-    sum = at.w * at.c;
+    const double inv_lambda = 1.0 / lambda;
+    sum = at.w * at.q;
     // Towards higher j: Q grows by the increments.
-    double c = at.c, d = at.d, w = at.w;
+    double c = at.q, d = at.d, w = at.w;
+    double q = lambda / (at.j + 1.0);
     for (double j = at.j;;) {
         c += d;
         d = next_increment(fam, d, fam.up(fam.s0 + j), fam.s0 + j + 1.0);
-        w *= lambda / (j + 1.0);
+        w *= q;
         j += 1.0;
         const double t = w * c;
         sum += t;
-        const double q = lambda / (j + 1.0);
-        const double left = std::min(mass_beyond(w, q), geometric_rest(t, q * (1.0 + fam.upper_rise(fam.s0 + j))));
-        if (left <= kMassLeftOut * sum) break;
+        q = lambda / (j + 1.0);
+        const double bound = kMassLeftOut * sum;
+        if (geometric_within(w, q, bound)) break;
+        if (geometric_within(t, q * (1.0 + fam.upper_rise(fam.s0 + j)), bound)) break;
         if (j - at.j > kMaxTerms) return false;
     }
     // Towards lower j: Q shrinks.
-    c = at.c, d = at.d, w = at.w;
-    double direct = at.c;
+    c = at.q, d = at.d, w = at.w;
+    double direct = at.q, since = 0.0;
     for (double j = at.j; j > 0.0;) {
         d = next_increment(fam, d, fam.down(fam.s0 + j - 1.0), fam.s0 + j - 1.0);
         c = std::max(c - d, 0.0);
         w *= j / lambda;
         j -= 1.0;
-        const double q = j / lambda;
-        const double behind = j == 0.0 ? 0.0 : mass_beyond(w, q);
-        if (c < 0.25 * direct && direct * behind > 0.25 * sum) {
+        since += 1.0;
+        const double q = j * inv_lambda;
+        const double behind = j == 0.0 ? 0.0 : (q < 1.0 ? std::min(1.0, w * q / (1.0 - q)) : 1.0);
+        if (recompute(c, direct, w, q, behind, since + 1.0, sum)) {
             double other;
             fam.tails(fam.s0 + j, other, c);
             direct = c;
+            since = 0.0;
         }
         const double t = w * c;
         sum += t;
         if (j == 0.0) break;
-        const double left = std::min(c * behind, geometric_rest(t, q * fam.upper_fall(fam.s0 + j)));
-        if (left <= kMassLeftOut * sum) break;
+        const double bound = kMassLeftOut * sum;
+        if (c * behind <= bound) break;
+        if (geometric_within(t, q * fam.upper_fall(fam.s0 + j), bound)) break;
         if (at.j - j > kMaxTerms) return false;
     }
     return true;
 }
 
 template <class Family>
-Anchor anchor_at(const Family &fam, double lambda, double j, bool lower) {
-    Anchor at{j, poisson_weight(j, lambda), 0.0, fam.increment(fam.s0 + j)};
-    double p = 0.0, q = 0.0;
-    fam.tails(fam.s0 + j, p, q);
-    at.c = lower ? p : q;
+Anchor anchor_at(const Family &fam, double lambda, double j) {
+    Anchor at{j, poisson_weight(j, lambda), 0.0, 0.0, fam.increment(fam.s0 + j)};
+    fam.tails(fam.s0 + j, at.p, at.q);
     return at;
 }
 
@@ -261,8 +291,9 @@ bool exact_mixture(const Family &fam, double lambda, double &p, double &q) {
     const bool far = std::fabs(saddle - mode) > 2.0 * std::sqrt(lambda) + 2.0;
     const double j_lower = far && saddle < mode ? saddle : mode;
     const double j_upper = far && saddle > mode ? saddle : mode;
-    return lower_sum(fam, lambda, anchor_at(fam, lambda, j_lower, true), p) &&
-           upper_sum(fam, lambda, anchor_at(fam, lambda, j_upper, false), q);
+    const Anchor lower = anchor_at(fam, lambda, j_lower);
+    const Anchor upper = j_upper == j_lower ? lower : anchor_at(fam, lambda, j_upper);
+    return lower_sum(fam, lambda, lower, p) && upper_sum(fam, lambda, upper, q);
 }
 
 // The mixture for lambda above 1e6, summed over a grid in j of step sqrt(lambda)/4 from the
@@ -298,6 +329,32 @@ bool grid_mixture(const Family &fam, double lambda, double &p, double &q) {
     p = sp / sw;
     q = sq / sw;
     return true;
+}
+
+// Tails below half the smallest subnormal are 0 in double (and the other tail 1); a Chernoff
+// bound decides them before any walk, which would otherwise run through thousands of
+// underflowing terms. For the noncentral chi-square X with n degrees of freedom and
+// noncentrality delta, E e^(tX) = (1 - 2t)^(-n/2) e^(delta t/(1 - 2t)), so
+//   P(X <= x) <= e^(t x) E e^(-tX)  (t > 0)  and  P(X > x) <= e^(-t x) E e^(tX)  (0 < t < 1/2).
+// With u = 1/(1 + 2t) in the first and u = 1/(1 - 2t) in the second both logarithms are
+//   L(u) = -x (u - 1)/(2u) + (n/2) ln u + delta (u - 1)/2,
+// minimal at the root of delta u^2 + n u - x = 0; u < 1 bounds the lower tail, u > 1 the
+// upper. Any u on the right side gives a valid bound, so only L's own rounding (a few eps
+// of its terms' magnitudes) is allowed for.
+constexpr double kLogHalfSubnormal = -745.2;  // ln(2^-1075) = -745.13
+
+// -1: the lower tail is 0; 1: the upper tail is 0; 0: not decided.
+int chi_square_tail_vanishes(double x, double n, double delta) {
+    const double mean = n + delta;
+    // Tails within 8 standard deviations of the mean are far from underflowing.
+    if ((x - mean) * (x - mean) <= 64.0 * (2.0 * n + 4.0 * delta)) return 0;
+    const double u = 2.0 * x / (n + std::sqrt(n * n + 4.0 * delta * x));
+    if (!(u > 0.0) || !std::isfinite(u) || u == 1.0) return 0;
+    const double a = -x * (u - 1.0) / (2.0 * u), b = 0.5 * n * std::log(u), c = 0.5 * delta * (u - 1.0);
+    const double log_bound = a + b + c;
+    const double slack = 1e-14 * (std::fabs(a) + std::fabs(b) + std::fabs(c));
+    if (!(log_bound + slack < kLogHalfSubnormal)) return 0;
+    return u < 1.0 ? -1 : 1;
 }
 
 template <class Family>
@@ -347,7 +404,12 @@ int cumchn_(double *x, double *df, double *pnonc, double *cum, double *ccum) {
         *ccum = 1.0;
         return 0;
     }
-    const ChiSquareFamily fam{*x * 0.5, *df * 0.5};
+    if (const int side = chi_square_tail_vanishes(*x, *df, *pnonc); side != 0) {
+        *cum = side < 0 ? 0.0 : 1.0;
+        *ccum = side < 0 ? 1.0 : 0.0;
+        return 0;
+    }
+    const ChiSquareFamily fam{*x * 0.5, *df * 0.5, 2.0 / *x};
     mixture(fam, *pnonc * 0.5, cum, ccum);
     return 0;
 }
@@ -401,7 +463,8 @@ int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, dou
         if (std::isinf(x)) return set(false), 0;
         return cumchi_(&x, dfd, ccum, cum);
     }
-    const FFamily fam{bx, by, *dfd * 0.5, *dfn * 0.5};
+    const double e = *dfd * 0.5, s0 = *dfn * 0.5;
+    const FFamily fam{bx, by, e, s0, 1.0 / bx, (s0 + 1.0) / (s0 + e)};
     mixture(fam, *pnonc * 0.5, cum, ccum);
     return 0;
 }
