@@ -44,6 +44,9 @@ constexpr double kLargestExactLambda = 1e6;
 // 1e-310), plus the terms of that range: about 1e5. The grid walk needs at most 360 steps.
 constexpr long kMaxTerms = 1000000;
 
+// A tail at most this is summed alone and the other taken as its complement.
+constexpr double kComplementable = 0.25;
+
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -291,9 +294,19 @@ bool exact_mixture(const Family &fam, double lambda, double &p, double &q) {
     const bool far = std::fabs(saddle - mode) > 2.0 * std::sqrt(lambda) + 2.0;
     const double j_lower = far && saddle < mode ? saddle : mode;
     const double j_upper = far && saddle > mode ? saddle : mode;
-    const Anchor lower = anchor_at(fam, lambda, j_lower);
-    const Anchor upper = j_upper == j_lower ? lower : anchor_at(fam, lambda, j_upper);
-    return lower_sum(fam, lambda, lower, p) && upper_sum(fam, lambda, upper, q);
+    // The tail whose central term at the mode is the smaller is summed first; when it is at
+    // most 1/4, the other is 1 minus it, to within half an ulp and a third of its error.
+    const Anchor at_mode = anchor_at(fam, lambda, mode);
+    const auto lower = [&] { return j_lower == mode ? at_mode : anchor_at(fam, lambda, j_lower); };
+    const auto upper = [&] { return j_upper == mode ? at_mode : anchor_at(fam, lambda, j_upper); };
+    if (at_mode.p <= at_mode.q) {
+        if (!lower_sum(fam, lambda, lower(), p)) return false;
+        if (p <= kComplementable) return q = 1.0 - p, true;
+        return upper_sum(fam, lambda, upper(), q);
+    }
+    if (!upper_sum(fam, lambda, upper(), q)) return false;
+    if (q <= kComplementable) return p = 1.0 - q, true;
+    return lower_sum(fam, lambda, lower(), p);
 }
 
 // The mixture for lambda above 1e6, summed over a grid in j of step sqrt(lambda)/4 from the
