@@ -45,7 +45,7 @@ constexpr double kLargestExactLambda = 1e6;
 constexpr long kMaxTerms = 1000000;
 
 // A tail at most this is summed alone and the other taken as its complement.
-constexpr double kComplementable = 0.25;
+constexpr double kComplementable = 0.5;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -295,7 +295,8 @@ bool exact_mixture(const Family &fam, double lambda, double &p, double &q) {
     const double j_lower = far && saddle < mode ? saddle : mode;
     const double j_upper = far && saddle > mode ? saddle : mode;
     // The tail whose central term at the mode is the smaller is summed first; when it is at
-    // most 1/4, the other is 1 minus it, to within half an ulp and a third of its error.
+    // most 1/2, the other is 1 minus it, to within half an ulp and the first one's relative
+    // error (scaled by first/other <= 1).
     const Anchor at_mode = anchor_at(fam, lambda, mode);
     const auto lower = [&] { return j_lower == mode ? at_mode : anchor_at(fam, lambda, j_lower); };
     const auto upper = [&] { return j_upper == mode ? at_mode : anchor_at(fam, lambda, j_upper); };
