@@ -79,8 +79,9 @@ struct ChiSquareFamily {
     double down(double s) const { return (s + 1.0) / h; }  // d(s)/d(s + 1)
     // P(s - 1)/P(s) <= 1 + d(s - 1)/d(s) (as d(s) <= P(s)): the largest over shapes s' <= s.
     double lower_rise(double s) const { return s * inv_h; }
-    // P(s + 1)/P(s) <= h/(s + 1) (the series P(s) = d(s) sum h^n/((s+1)...(s+n)) shrinks in s).
-    double lower_fall(double s) const { return up(s); }
+    // P(s + 1)/P(s) <= h/(s + 1) (the series P(s) = d(s) sum h^n/((s+1)...(s+n)) shrinks in s),
+    // given up(s).
+    double lower_fall_given(double up_s) const { return up_s; }
     // Q(s + 1)/Q(s) <= 1 + (h + max(0, 1 - s))/s, from Gamma(s, h) >= h^(s-1) e^-h h/(h+1-s).
     double upper_rise(double s) const { return (h + std::max(0.0, 1.0 - s)) / s; }
     // Q(s - 1)/Q(s) <= (s - 1)/h for s > 1 (Gamma(s, h)/(h^(s-1) e^-h) grows with s).
@@ -114,7 +115,7 @@ struct FFamily {
     double lower_rise(double s) const { return std::max(s / (s - 1.0 + e), first_rise) * inv_bx; }
     // I(s + 1)/I(s) = d(s + 1)/d(s) * F(s + 1)/F(s) with F = 2F1(s + e, 1; s + 1; bx), which
     // does not grow with s when e >= 1.
-    double lower_fall(double s) const { return e >= 1.0 ? up(s) : kInf; }
+    double lower_fall_given(double up_s) const { return e >= 1.0 ? up_s : kInf; }  // given up(s)
     // d(s) <= (e/s) (1 - I(s)), from the series of I_by(e, s).
     double upper_rise(double s) const { return e / s; }
     // (1 - I(s - 1))/(1 - I(s)) <= (s - 1)/(bx (s + e - 1)) for s > 1, from the same series.
@@ -201,27 +202,31 @@ bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
     c = at.p, d = at.d, w = at.w;
     double direct = at.p, since = 0.0;
     double q = lambda / (at.j + 1.0);
+    double up = fam.up(fam.s0 + at.j);
     for (double j = at.j;;) {
         c = std::max(c - d, 0.0);
-        const double up = fam.up(fam.s0 + j);
         d = next_increment(fam, d, up, fam.s0 + j + 1.0);
         w *= q;
         j += 1.0;
         since += 1.0;
         q = lambda / (j + 1.0);
-        // Mass of the weights beyond this one: w q/(1 - q), or all of it, 1.
-        const double ahead = q < 1.0 ? std::min(1.0, w * q / (1.0 - q)) : 1.0;
-        if (recompute(c, direct, w, q, ahead, since + 1.0, sum)) {
-            double other;
-            fam.tails(fam.s0 + j, c, other);
-            direct = c;
-            since = 0.0;
+        up = fam.up(fam.s0 + j);
+        if (c < 0.25 * direct) {
+            // Mass of the weights beyond this one: w q/(1 - q), or all of it, 1.
+            const double ahead = q < 1.0 ? std::min(1.0, w * q / (1.0 - q)) : 1.0;
+            if (recompute(c, direct, w, q, ahead, since + 1.0, sum)) {
+                double other;
+                fam.tails(fam.s0 + j, c, other);
+                direct = c;
+                since = 0.0;
+            }
         }
         const double t = w * c;
         sum += t;
+        // Left out: c times the weights' mass beyond (above), or the terms' geometric rest.
         const double bound = kMassLeftOut * sum;
-        if (c * ahead <= bound) break;
-        if (geometric_within(t, q * fam.lower_fall(fam.s0 + j), bound)) break;
+        if (c <= bound || (q < 1.0 && c * w * q <= bound * (1.0 - q))) break;
+        if (geometric_within(t, q * fam.lower_fall_given(up), bound)) break;
         if (j - at.j > kMaxTerms) return false;
     }
     return true;
@@ -258,18 +263,20 @@ bool upper_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
         j -= 1.0;
         since += 1.0;
         const double q = j * inv_lambda;
-        const double behind = j == 0.0 ? 0.0 : (q < 1.0 ? std::min(1.0, w * q / (1.0 - q)) : 1.0);
-        if (recompute(c, direct, w, q, behind, since + 1.0, sum)) {
-            double other;
-            fam.tails(fam.s0 + j, other, c);
-            direct = c;
-            since = 0.0;
+        if (c < 0.25 * direct && j != 0.0) {
+            const double behind = q < 1.0 ? std::min(1.0, w * q / (1.0 - q)) : 1.0;
+            if (recompute(c, direct, w, q, behind, since + 1.0, sum)) {
+                double other;
+                fam.tails(fam.s0 + j, other, c);
+                direct = c;
+                since = 0.0;
+            }
         }
         const double t = w * c;
         sum += t;
         if (j == 0.0) break;
         const double bound = kMassLeftOut * sum;
-        if (c * behind <= bound) break;
+        if (c <= bound || (q < 1.0 && c * w * q <= bound * (1.0 - q))) break;
         if (geometric_within(t, q * fam.upper_fall(fam.s0 + j), bound)) break;
         if (at.j - j > kMaxTerms) return false;
     }

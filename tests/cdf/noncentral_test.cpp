@@ -144,6 +144,40 @@ TEST(Noncentral, AnyArgumentGivesAProbabilityPair) {
     EXPECT_EQ(fnc({2, kInf, 7, 4}), central);
 }
 
+// A far tail is set to 0 (the other to 1) without summing only where it lies below the
+// subnormals: along a path where it falls steadily, it must reach 0 only after subnormal
+// values, and fall monotonically on the way.
+TEST(Noncentral, FarTailsVanishOnlyBelowTheSubnormals) {
+    struct Path {
+        const char *what;
+        int tail;                   // 0: P, 1: Q
+        Args (*at)(double);         // the kernel's pair along the path
+        double from, to, step;
+    };
+    const std::vector<Path> paths = {
+        {"P, growing noncentrality", 0, [](double nc) { return chn({20, 3, nc}); }, 1000, 3000, 10},
+        {"P, growing df", 0, [](double df) { return chn({20, df, 50}); }, 100, 3000, 2},
+        {"Q, growing x", 1, [](double x) { return chn({x, 3, 50}); }, 100, 3000, 5},
+    };
+    for (const Path &path : paths) {
+        double last = 1.0;
+        bool vanished = false;
+        for (double v = path.from; v <= path.to; v += path.step) {
+            const Args r = path.at(v);
+            const double tail = r[path.tail];
+            if (tail == 0.0) {
+                EXPECT_LT(last, std::numeric_limits<double>::min()) << path.what << " at " << v;
+                EXPECT_EQ(r[1 - path.tail], 1.0) << path.what << " at " << v;
+                vanished = true;
+                break;
+            }
+            EXPECT_LE(tail, last) << path.what << " at " << v;
+            last = tail;
+        }
+        EXPECT_TRUE(vanished) << path.what;
+    }
+}
+
 // Above lambda = 1e6 the mixture is summed on a grid; it must meet the exact sum where the
 // two overlap (the grid's own error is far below rounding) and stay a smooth function of x.
 TEST(Noncentral, GridSumMeetsTheExactSum) {
