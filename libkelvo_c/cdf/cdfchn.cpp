@@ -1,6 +1,6 @@
 // The noncentral chi-square distribution with DF degrees of freedom and noncentrality PNONC:
 // P and Q from X, or X (over [0, 1e300]), DF (over [1e-300, 1e300]) or PNONC (over [0, 1e4])
-// by a bracketing search on the lower tail. Q is never read.
+// by a bracketing search on the smaller tail. Q is read only to choose the tail.
 #include "driver_support.h"
 
 using namespace kelvo::cdf;
@@ -26,10 +26,13 @@ extern "C" int cdfchn_(int *which, double *p, double *q, double *x, double *df, 
         cumchn_(x, df, pnonc, p, q);
         return 0;
     }
+    // Q is solved on where it is the smaller tail and consistent with P (an upper-tail
+    // quantile or parameter keeps its digits); otherwise P, as the checks above read only P.
+    const bool upper_tail = *q < *p && !differs_from_one(*p + *q);
     double cum = 0.0, ccum = 0.0;
     auto evaluate = [&](double, double &fval) {
         cumchn_(x, df, pnonc, &cum, &ccum);
-        fval = cum - *p;
+        fval = upper_tail ? ccum - *q : cum - *p;
         return true;
     };
     if (w == 2) {

@@ -1,6 +1,6 @@
 // The noncentral F distribution with DFN and DFD degrees of freedom and noncentrality PNONC:
 // P and Q from F, or F (over [0, 1e300]), DFN or DFD (over [1e-300, 1e300]) or PNONC (over
-// [0, 1e4]) by a bracketing search on the lower tail. Q is never read.
+// [0, 1e4]) by a bracketing search on the smaller tail. Q is read only to choose the tail.
 #include "driver_support.h"
 
 using namespace kelvo::cdf;
@@ -28,10 +28,13 @@ extern "C" int cdffnc_(int *which, double *p, double *q, double *f, double *dfn,
         cumfnc_(f, dfn, dfd, pnonc, p, q);
         return 0;
     }
+    // Q is solved on where it is the smaller tail and consistent with P (an upper-tail
+    // quantile or parameter keeps its digits); otherwise P, as the checks above read only P.
+    const bool upper_tail = *q < *p && !differs_from_one(*p + *q);
     double cum = 0.0, ccum = 0.0;
     auto evaluate = [&](double, double &fval) {
         cumfnc_(f, dfn, dfd, pnonc, &cum, &ccum);
-        fval = cum - *p;
+        fval = upper_tail ? ccum - *q : cum - *p;
         return true;
     };
     double *sought = w == 2 ? f : w == 3 ? dfn : w == 4 ? dfd : pnonc;

@@ -1,42 +1,407 @@
 // The noncentral chi-square and noncentral F distribution functions, as Poisson mixtures of
-// central terms: with lambda = pnonc/2,
-//   P = sum_i e^-lambda lambda^i / i! * C_i,
-// where C_i is the central chi-square distribution with df + 2i degrees of freedom at x, or
-// the incomplete beta ratio I_bx(dfn/2 + i, dfd/2). Both sums start at the central index
-// m = trunc(lambda) (1 when that is 0), where the Poisson weight is largest, and walk outward
-// in both directions, the central terms following by their recurrences:
-//   C_{i-1} = C_i + x^g e^-x / Gamma(g + 1) (chi-square, g = (df + 2(i - 1))/2, x halved),
-//   I_x(c - 1, e) = I_x(c, e) + Gamma(c + e - 1)/(Gamma(c) Gamma(e)) x^(c-1) y^e (beta),
-// until a term falls below a fixed fraction of the sum.
+// central terms: with lambda = pnonc/2 and w_j = e^-lambda lambda^j / j!,
+//   P = sum_j w_j P_j,   Q = sum_j w_j Q_j,
+// where P_j, Q_j are the two tails of the central chi-square with df + 2j degrees of freedom
+// at x (the incomplete gamma ratios at shape s_j = df/2 + j and x/2), or of the incomplete
+// beta ratio I_bx(s_j, dfd/2) with s_j = dfn/2 + j. Each tail is summed from its own central
+// terms, so that a tiny tail is never a difference 1 - (something near 1).
 //
-// The index m is held as an integer-valued double, so that no noncentrality overflows it.
-// The chi-square passes stop after 1001 terms each. The F passes have no term limit in the
-// algorithm; each here also stops once the sum is NaN (no later term can change it) or after
-// a million terms, far beyond the some ten thousand the stopping test needs at any
-// noncentrality, and gives NaN for both tails.
+// Neighbouring central terms differ by one increment d_j, which follows its own exact
+// recurrence: P_{j+1} = P_j - d_j and Q_{j+1} = Q_j + d_j, with
+//   d_j = (x/2)^s e^(-x/2) / Gamma(s + 1)            (chi-square, s = s_j), and
+//   d_j = bx^s by^e / (s B(s, e))                    (F, e = dfd/2).
+// Each sum starts at an anchor where its terms are largest (the Poisson mode trunc(lambda),
+// or the saddle point of w_j C_j in the far tails, where the mode's central term may
+// underflow) and walks outward. Moving towards growing central terms (P to lower j, Q to
+// higher j) only adds. Moving towards shrinking ones subtracts, which is exact enough while
+// the central term stays within a factor 4 of the last one computed directly, or while the
+// whole remaining mass is small against the sum; otherwise the central term is computed
+// afresh at that index.
+//
+// A walk stops once the mass it leaves out is provably below 1e-17 of the sum: the Poisson
+// mass left (bounded geometrically from the current weight) times the largest central term
+// left (1 or, towards shrinking terms, the current one), or the current term times the
+// geometric series of a provable bound on the term ratio (see the families below).
+//
+// Above lambda = 1e6 the some 18 sqrt(lambda) terms of the exact sums get costly; there the
+// mixture is summed over a grid of step sqrt(lambda)/4 in j (w_j and the central terms are
+// smooth in j on the scale sqrt(lambda), so the grid sum equals the sum over every integer to
+// far below rounding: the Poisson summation formula, error ~ exp(-2 pi^2 16)), and its
+// accuracy is that of the central ratios at shapes above 1e6.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "kelvo/kelvo.h"
+#include "../special/special_support.h"
 
 namespace {
 
-constexpr double kChiTermFraction = 1e-5;
-constexpr double kFTermFraction = 1e-4;
-constexpr double kSmallestSum = 1e-20;
-constexpr int kChiMaxTerms = 1000;
-constexpr long kFMaxTerms = 1000000;
+constexpr double kMassLeftOut = 1e-17;
+// Largest lambda summed term by term; see the header.
+constexpr double kLargestExactLambda = 1e6;
+// Every walk below lambda = 1e6 needs at most the distance from its anchor to the Poisson
+// range's end, |j - lambda| <= 40 sqrt(lambda) + 800 (beyond it the weights are below
+// 1e-310), plus the terms of that range: about 1e5. The grid walk needs at most 360 steps.
+constexpr long kMaxTerms = 1000000;
 
-double central_index(double lambda) {
-    double m = std::trunc(lambda);
-    return m == 0.0 ? 1.0 : m;
+// A tail at most this is summed alone and the other taken as its complement.
+constexpr double kComplementable = 0.5;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The central chi-square terms at half-argument h: shape s = df/2 + j.
+struct ChiSquareFamily {
+    double h;
+    double s0;
+    double inv_h;
+    void tails(double s, double &p, double &q) const {
+        double a = s, x = h;
+        int mode = 0;
+        gratio_(&a, &x, &p, &q, &mode);
+        // gratio_ gives up on shapes above about 6.65e28 with x next to the shape; the gamma
+        // kernel has Temme's uniform expansion there.
+        if (p > 1.5) cumgam_(&x, &a, &p, &q);
+    }
+    double increment(double s) const {
+        if (h == 0.0) return 0.0;
+        double a = s, x = h;
+        if (s >= 1.0) return rcomp_(&a, &x) / s;
+        a = s + 1.0;
+        return rcomp_(&a, &x) / h;
+    }
+    double up(double s) const { return h / (s + 1.0); }    // d(s + 1)/d(s)
+    double down(double s) const { return (s + 1.0) / h; }  // d(s)/d(s + 1)
+    // P(s - 1)/P(s) <= 1 + d(s - 1)/d(s) (as d(s) <= P(s)): the largest over shapes s' <= s.
+    double lower_rise(double s) const { return s * inv_h; }
+    // P(s + 1)/P(s) <= h/(s + 1) (the series P(s) = d(s) sum h^n/((s+1)...(s+n)) shrinks in s),
+    // given up(s).
+    double lower_fall_given(double up_s) const { return up_s; }
+    // Q(s + 1)/Q(s) <= 1 + (h + max(0, 1 - s))/s, from Gamma(s, h) >= h^(s-1) e^-h h/(h+1-s).
+    double upper_rise(double s) const { return (h + std::max(0.0, 1.0 - s)) / s; }
+    // Q(s - 1)/Q(s) <= (s - 1)/h for s > 1 (Gamma(s, h)/(h^(s-1) e^-h) grows with s).
+    double upper_fall(double s) const { return s > 1.0 ? (s - 1.0) * inv_h : kInf; }
+    // Saddle point of w_j C_j in the far tails: j (s0 + j) = lambda h.
+    double saddle(double lambda) const {
+        const double c = lambda * h;
+        return 2.0 * c / (s0 + std::sqrt(s0 * s0 + 4.0 * c));
+    }
+};
+
+// The central F terms: I_bx(s, e) and its complement at shape s = dfn/2 + j, e = dfd/2.
+struct FFamily {
+    double bx, by, e;
+    double s0;
+    double inv_bx;      // 1/bx
+    double first_rise;  // (s0 + 1)/(s0 + e): s/(s - 1 + e) at s = s0 + 1
+    void tails(double s, double &p, double &q) const {
+        double a = s, b = e, x = bx, y = by;
+        int ierr = 0;
+        bratio_(&a, &b, &x, &y, &p, &q, &ierr);
+    }
+    double increment(double s) const {
+        double a = s, b = e, x = bx, y = by;
+        return brcomp_(&a, &b, &x, &y) / s;
+    }
+    double up(double s) const { return bx * (s + e) / (s + 1.0); }
+    double down(double s) const { return (s + 1.0) / (bx * (s + e)); }
+    // 1 + d(s - 1)/d(s) with d(s - 1)/d(s) = s/(bx (s - 1 + e)); s/(s - 1 + e) shrinks towards
+    // lower shapes when e >= 1 and grows when e < 1, so the largest left is at s or at s0 + 1.
+    double lower_rise(double s) const { return std::max(s / (s - 1.0 + e), first_rise) * inv_bx; }
+    // I(s + 1)/I(s) = d(s + 1)/d(s) * F(s + 1)/F(s) with F = 2F1(s + e, 1; s + 1; bx), which
+    // does not grow with s when e >= 1.
+    double lower_fall_given(double up_s) const { return e >= 1.0 ? up_s : kInf; }  // given up(s)
+    // d(s) <= (e/s) (1 - I(s)), from the series of I_by(e, s).
+    double upper_rise(double s) const { return e / s; }
+    // (1 - I(s - 1))/(1 - I(s)) <= (s - 1)/(bx (s + e - 1)) for s > 1, from the same series.
+    double upper_fall(double s) const { return s > 1.0 ? (s - 1.0) * inv_bx / (s + e - 1.0) : kInf; }
+    // Saddle point of w_j C_j in the far tails: j (s0 + j) = lambda bx (s0 + j + e - 1).
+    double saddle(double lambda) const {
+        const double b = s0 - lambda * bx, c = lambda * bx * (s0 + e - 1.0);
+        const double disc = b * b + 4.0 * c;
+        if (!(disc >= 0.0)) return 0.0;
+        const double root = b < 0.0 ? (std::sqrt(disc) - b) * 0.5 : 2.0 * c / (b + std::sqrt(disc));
+        return std::max(root, 0.0);
+    }
+};
+
+// e^-lambda lambda^j / j!, accurate where lambda and j are large (through rcomp_'s
+// compensated exponent): lambda w_j = e^-lambda lambda^(j+1) / Gamma(j + 1).
+double poisson_weight(double j, double lambda) {
+    double a = j + 1.0, x = lambda;
+    return rcomp_(&a, &x) / lambda;
 }
 
-double log_gamma(double x) { return alngam_(&x); }
+// The stopping tests below compare a bound on the mass left out with kMassLeftOut * sum
+// without dividing: for a ratio bound r < 1 that only shrinks further out, the terms t r^n,
+// n >= 1, sum to at most t r/(1 - r), which is within `bound` when t r <= bound (1 - r).
+inline bool geometric_within(double t, double r, double bound) { return r < 1.0 && t * r <= bound * (1.0 - r); }
 
-// e^-lambda lambda^m / m!
-double poisson_weight(double m, double lambda) {
-    return std::exp(m * std::log(lambda) - lambda - log_gamma(m + 1.0));
+// The increment at shape s from its neighbour d and their ratio; computed afresh where the
+// recurrence cannot carry it (the ratio overflows next to x = 0, or d underflowed while the
+// increments still grow).
+template <class Family>
+double next_increment(const Family &fam, double d, double ratio, double s) {
+    const double next = d * ratio;
+    if (std::isfinite(next) && (next > 0.0 || ratio <= 1.0)) return next;
+    return fam.increment(s);
+}
+
+struct Anchor {
+    double j, w, p, q, d;  // index, Poisson weight, both central tails, increment d_j
+};
+
+// Rounding in the shrinking walks. A central term carried k steps by subtraction from its
+// last direct value c0 is off by at most about 2 k eps c0 (each carried increment and each
+// difference adds eps times a quantity below c0). It is recomputed once it has fallen 4-fold
+// from c0 while c0 times the Poisson mass ahead exceeds a quarter of the sum, unless the
+// terms from here on cannot carry more than eps/4 of the sum in error even if none is
+// recomputed again: with weights w q^n (q < 1 shrinking further out), that error is below
+//   2 eps c0 sum_n w q^n (k + 1 + n) = 2 eps c0 w ((k + 1)(1 - q) + q)/(1 - q)^2.
+// The sum only grows, so once that holds it holds to the end of the walk.
+inline bool recompute(double c, double direct, double w, double q, double ahead, double k, double sum) {
+    if (!(c < 0.25 * direct && direct * ahead > 0.25 * sum)) return false;
+#ifdef OLDRULE
+    return true;
+#endif
+    if (!(q < 1.0)) return true;
+    const double r = 1.0 - q;
+    return 8.0 * direct * w * (k * r + q) > r * r * sum;
+}
+
+// sum_j w_j P_j from the anchor outward; false when a walk reaches the term cap.
+template <class Family>
+bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) {
+    const double inv_lambda = 1.0 / lambda;
+    sum = at.w * at.p;
+    // Towards lower j: P grows by the increments.
+    double c = at.p, d = at.d, w = at.w;
+    for (double j = at.j; j > 0.0;) {
+        d = next_increment(fam, d, fam.down(fam.s0 + j - 1.0), fam.s0 + j - 1.0);
+        c += d;
+        w *= j / lambda;
+        j -= 1.0;
+        const double t = w * c;
+        sum += t;
+        if (j == 0.0) break;
+        // Mass beyond: the weights' geometric bound q (central terms at most 1), or the
+        // terms' own, q (1 + rise).
+        const double q = j * inv_lambda;
+        const double bound = kMassLeftOut * sum;
+        if (geometric_within(w, q, bound)) break;
+        if (geometric_within(t, q * (1.0 + fam.lower_rise(fam.s0 + j)), bound)) break;
+        if (at.j - j > kMaxTerms) return false;
+    }
+    // Towards higher j: P shrinks; recomputed directly where the carried rounding could
+    // matter (see recompute).
+    c = at.p, d = at.d, w = at.w;
+    double direct = at.p, since = 0.0;
+    double q = lambda / (at.j + 1.0);
+    double up = fam.up(fam.s0 + at.j);
+    for (double j = at.j;;) {
+        c = std::max(c - d, 0.0);
+        d = next_increment(fam, d, up, fam.s0 + j + 1.0);
+        w *= q;
+        j += 1.0;
+        since += 1.0;
+        q = lambda / (j + 1.0);
+        up = fam.up(fam.s0 + j);
+        if (c < 0.25 * direct) {
+            // Mass of the weights beyond this one: w q/(1 - q), or all of it, 1.
+            const double ahead = q < 1.0 ? std::min(1.0, w * q / (1.0 - q)) : 1.0;
+            if (recompute(c, direct, w, q, ahead, since + 1.0, sum)) {
+                double other;
+                fam.tails(fam.s0 + j, c, other);
+                direct = c;
+                since = 0.0;
+            }
+        }
+        const double t = w * c;
+        sum += t;
+        // Left out: c times the weights' mass beyond (above), or the terms' geometric rest.
+        const double bound = kMassLeftOut * sum;
+        if (c <= bound || (q < 1.0 && c * w * q <= bound * (1.0 - q))) break;
+        if (geometric_within(t, q * fam.lower_fall_given(up), bound)) break;
+        if (j - at.j > kMaxTerms) return false;
+    }
+    return true;
+}
+
+// sum_j w_j Q_j from the anchor outward, the mirror image of lower_sum.
+template <class Family>
+bool upper_sum(const Family &fam, double lambda, const Anchor &at, double &sum) {
+    const double inv_lambda = 1.0 / lambda;
+    sum = at.w * at.q;
+    // Towards higher j: Q grows by the increments.
+    double c = at.q, d = at.d, w = at.w;
+    double q = lambda / (at.j + 1.0);
+    for (double j = at.j;;) {
+        c += d;
+        d = next_increment(fam, d, fam.up(fam.s0 + j), fam.s0 + j + 1.0);
+        w *= q;
+        j += 1.0;
+        const double t = w * c;
+        sum += t;
+        q = lambda / (j + 1.0);
+        const double bound = kMassLeftOut * sum;
+        if (geometric_within(w, q, bound)) break;
+        if (geometric_within(t, q * (1.0 + fam.upper_rise(fam.s0 + j)), bound)) break;
+        if (j - at.j > kMaxTerms) return false;
+    }
+    // Towards lower j: Q shrinks.
+    c = at.q, d = at.d, w = at.w;
+    double direct = at.q, since = 0.0;
+    for (double j = at.j; j > 0.0;) {
+        d = next_increment(fam, d, fam.down(fam.s0 + j - 1.0), fam.s0 + j - 1.0);
+        c = std::max(c - d, 0.0);
+        w *= j / lambda;
+        j -= 1.0;
+        since += 1.0;
+        const double q = j * inv_lambda;
+        if (c < 0.25 * direct && j != 0.0) {
+            const double behind = q < 1.0 ? std::min(1.0, w * q / (1.0 - q)) : 1.0;
+            if (recompute(c, direct, w, q, behind, since + 1.0, sum)) {
+                double other;
+                fam.tails(fam.s0 + j, other, c);
+                direct = c;
+                since = 0.0;
+            }
+        }
+        const double t = w * c;
+        sum += t;
+        if (j == 0.0) break;
+        const double bound = kMassLeftOut * sum;
+        if (c <= bound || (q < 1.0 && c * w * q <= bound * (1.0 - q))) break;
+        if (geometric_within(t, q * fam.upper_fall(fam.s0 + j), bound)) break;
+        if (at.j - j > kMaxTerms) return false;
+    }
+    return true;
+}
+
+template <class Family>
+Anchor anchor_at(const Family &fam, double lambda, double j) {
+    Anchor at{j, poisson_weight(j, lambda), 0.0, 0.0, fam.increment(fam.s0 + j)};
+    fam.tails(fam.s0 + j, at.p, at.q);
+    return at;
+}
+
+// The mixture summed term by term: each tail from its anchor, the Poisson mode, or the
+// saddle point when that lies more than 2 sqrt(lambda) + 2 away (on the side of the tail
+// whose terms it maximizes).
+template <class Family>
+bool exact_mixture(const Family &fam, double lambda, double &p, double &q) {
+    const double mode = std::trunc(lambda);
+    const double reach = 40.0 * std::sqrt(lambda) + 800.0;
+    const double saddle = std::min(std::trunc(fam.saddle(lambda)), mode + reach);
+    const bool far = std::fabs(saddle - mode) > 2.0 * std::sqrt(lambda) + 2.0;
+    const double j_lower = far && saddle < mode ? saddle : mode;
+    const double j_upper = far && saddle > mode ? saddle : mode;
+    // The tail whose central term at the mode is the smaller is summed first; when it is at
+    // most 1/2, the other is 1 minus it, to within half an ulp and the first one's relative
+    // error (scaled by first/other <= 1).
+    const Anchor at_mode = anchor_at(fam, lambda, mode);
+    const auto lower = [&] { return j_lower == mode ? at_mode : anchor_at(fam, lambda, j_lower); };
+    const auto upper = [&] { return j_upper == mode ? at_mode : anchor_at(fam, lambda, j_upper); };
+    if (at_mode.p <= at_mode.q) {
+        if (!lower_sum(fam, lambda, lower(), p)) return false;
+        if (p <= kComplementable) return q = 1.0 - p, true;
+        return upper_sum(fam, lambda, upper(), q);
+    }
+    if (!upper_sum(fam, lambda, upper(), q)) return false;
+    if (q <= kComplementable) return p = 1.0 - q, true;
+    return lower_sum(fam, lambda, lower(), p);
+}
+
+// The mixture for lambda above 1e6, summed over a grid in j of step about sqrt(lambda)/4 from
+// the Poisson mode outward, each way until both tails' terms have passed their largest and
+// fallen below 1e-18 of their sums; normalized by the grid sum of the weights.
+//
+// The grid is exact: its points are multiples of the spacing of the doubles near 2 lambda, so
+// that rounding does not jitter it. The shape s0 + j of a point rounds (beyond 2^52 / the
+// fractional bits of s0 it cannot be held at all); the central tails are taken at the rounded
+// shape S and carried to the exact one S + eps (eps by the two-sum) by their derivative in
+// the shape: the lower tail falls by the increment, dP/ds = -d(s) to first order, and d
+// itself changes by the factor up(s) per unit, so P(S + eps) = P(S) - eps d (1 + eps/2 ln up).
+template <class Family>
+bool grid_mixture(const Family &fam, double lambda, double &p, double &q) {
+    const double unit = std::nextafter(2.0 * lambda, kInf) - 2.0 * lambda;
+    const double step = std::max(unit, std::round(0.25 * std::sqrt(lambda) / unit) * unit);
+    const double reach = 40.0 * std::sqrt(lambda);
+    const double start = std::round(lambda / unit) * unit;
+    double sp = 0.0, sq = 0.0, sw = 0.0;
+    for (double dir : {1.0, -1.0}) {
+        double last_p = 0.0, last_q = 0.0;
+        for (long n = dir > 0 ? 0 : 1;; ++n) {
+            if (n > 4 * 40 * 2 + 40) return false;
+            const double j = start + dir * step * static_cast<double>(n);
+            if (j < 0.0) break;
+            // e^-lambda lambda^j / j! as rcomp(j, lambda)/j: beyond 2^53 j + 1 would round to j.
+            double a = j, x = lambda;
+            const double w = rcomp_(&a, &x) / j;
+            double eps = 0.0;
+            const double shape = kelvo::special::two_sum(fam.s0, j, &eps);
+            double pj = 0.0, qj = 0.0;
+            fam.tails(shape, pj, qj);
+            if (eps != 0.0) {
+                const double shift = eps * fam.increment(shape) * (1.0 + 0.5 * eps * std::log(fam.up(shape)));
+                pj -= shift;
+                qj += shift;
+            }
+            const double tp = w * pj, tq = w * qj;
+            sp += tp;
+            sq += tq;
+            sw += w;
+            const bool p_done = tp <= last_p && tp <= 1e-18 * sp;
+            const bool q_done = tq <= last_q && tq <= 1e-18 * sq;
+            if ((p_done && q_done) || std::fabs(j - lambda) > reach) break;
+            last_p = tp;
+            last_q = tq;
+        }
+    }
+    if (!(sw > 0.0)) return false;
+    p = sp / sw;
+    q = sq / sw;
+    return true;
+}
+
+// Tails below half the smallest subnormal are 0 in double (and the other tail 1); a Chernoff
+// bound decides them before any walk, which would otherwise run through thousands of
+// underflowing terms. For the noncentral chi-square X with n degrees of freedom and
+// noncentrality delta, E e^(tX) = (1 - 2t)^(-n/2) e^(delta t/(1 - 2t)), so
+//   P(X <= x) <= e^(t x) E e^(-tX)  (t > 0)  and  P(X > x) <= e^(-t x) E e^(tX)  (0 < t < 1/2).
+// With u = 1/(1 + 2t) in the first and u = 1/(1 - 2t) in the second both logarithms are
+//   L(u) = -x (u - 1)/(2u) + (n/2) ln u + delta (u - 1)/2,
+// minimal at the root of delta u^2 + n u - x = 0; u < 1 bounds the lower tail, u > 1 the
+// upper. Any u on the right side gives a valid bound, so only L's own rounding (a few eps
+// of its terms' magnitudes) is allowed for.
+constexpr double kLogHalfSubnormal = -745.2;  // ln(2^-1075) = -745.13
+
+// -1: the lower tail is 0; 1: the upper tail is 0; 0: not decided.
+int chi_square_tail_vanishes(double x, double n, double delta) {
+    const double mean = n + delta;
+    // Tails within 8 standard deviations of the mean are far from underflowing.
+    if ((x - mean) * (x - mean) <= 64.0 * (2.0 * n + 4.0 * delta)) return 0;
+    const double u = 2.0 * x / (n + std::sqrt(n * n + 4.0 * delta * x));
+    if (!(u > 0.0) || !std::isfinite(u) || u == 1.0) return 0;
+    const double a = -x * (u - 1.0) / (2.0 * u), b = 0.5 * n * std::log(u), c = 0.5 * delta * (u - 1.0);
+    const double log_bound = a + b + c;
+    const double slack = 1e-14 * (std::fabs(a) + std::fabs(b) + std::fabs(c));
+    if (!(log_bound + slack < kLogHalfSubnormal)) return 0;
+    return u < 1.0 ? -1 : 1;
+}
+
+template <class Family>
+void mixture(const Family &fam, double lambda, double *cum, double *ccum) {
+    double p = 0.0, q = 0.0;
+    const bool done = lambda <= kLargestExactLambda ? exact_mixture(fam, lambda, p, q)
+                                                    : grid_mixture(fam, lambda, p, q);
+    if (!done || std::isnan(p) || std::isnan(q)) {
+        *cum = *ccum = kNaN;
+        return;
+    }
+    *cum = std::min(p, 1.0);
+    *ccum = std::min(q, 1.0);
 }
 
 }  // namespace
@@ -49,54 +414,37 @@ int cumchn_(double *x, double *df, double *pnonc, double *cum, double *ccum) {
         *ccum = 1.0;
         return 0;
     }
+    // The limits: an infinite x leaves nothing above it; infinite degrees of freedom or
+    // noncentrality move all the mass beyond every finite x.
+    if (std::isinf(*x) || std::isinf(*df) || std::isinf(*pnonc)) {
+        const bool all_below = std::isinf(*x);
+        *cum = all_below ? 1.0 : 0.0;
+        *ccum = all_below ? 0.0 : 1.0;
+        return 0;
+    }
+    // Beyond lambda = 1e30 the Poisson weights are out of rcomp_'s reach, and beyond df = 1e30
+    // the central ratios; the law is then normal to within its skewness, below 3e-15.
+    if (*pnonc > 2e30 || *df > 1e30) {
+        const double distance = (*x - *df) - *pnonc;
+        // Beyond |z| = 40 both tails are 0 and 1 in double.
+        double z = std::isinf(distance) ? distance : distance / (2.0 * std::sqrt(*df * 0.5 + *pnonc));
+        z = std::clamp(z, -40.0, 40.0);
+        return cumnor_(&z, cum, ccum);
+    }
     if (*pnonc <= 1e-10) return cumchi_(x, df, cum, ccum);
-
-    const double lambda = *pnonc * 0.5;
-    const double m = central_index(lambda);
-    const double h = *x * 0.5;
-    auto degrees = [&](double i) { return *df + 2.0 * i; };
-
-    const double weight = poisson_weight(m, lambda);
-    double central_df = degrees(m);
-    double central = 0.0;
-    cumchi_(x, &central_df, &central, ccum);
-    double g = central_df * 0.5;
-    const double adjustment = std::exp(g * std::log(h) - h - log_gamma(1.0 + g));
-
-    double sum = weight * central;
-
-    // Backward from m: the central terms grow by the adjustments.
-    double a = adjustment, d = 0.0, w = weight, i = m;
-    for (int n = 0;;) {
-        g = degrees(i) * 0.5;
-        a = a * g / h;
-        d += a;
-        w = w * i / lambda;
-        double term = w * (central + d);
-        sum += term;
-        i -= 1.0;
-        ++n;
-        if (n > kChiMaxTerms || sum < kSmallestSum || term < kChiTermFraction * sum || i == 0.0) break;
+    // x below twice the smallest double: every central lower tail is 0.
+    if (*x * 0.5 == 0.0) {
+        *cum = 0.0;
+        *ccum = 1.0;
+        return 0;
     }
-
-    // Forward from m: the central terms shrink by the adjustments.
-    a = d = adjustment;
-    w = weight;
-    i = m;
-    for (int n = 0;;) {
-        w = w * lambda / (i + 1.0);
-        double term = w * (central - d);
-        sum += term;
-        i += 1.0;
-        g = degrees(i) * 0.5;
-        a = a * h / g;
-        d += a;
-        ++n;
-        if (n > kChiMaxTerms || sum < kSmallestSum || term < kChiTermFraction * sum) break;
+    if (const int side = chi_square_tail_vanishes(*x, *df, *pnonc); side != 0) {
+        *cum = side < 0 ? 0.0 : 1.0;
+        *ccum = side < 0 ? 1.0 : 0.0;
+        return 0;
     }
-
-    *cum = sum;
-    *ccum = (0.5 - sum) + 0.5;
+    const ChiSquareFamily fam{*x * 0.5, *df * 0.5, 2.0 / *x};
+    mixture(fam, *pnonc * 0.5, cum, ccum);
     return 0;
 }
 
@@ -106,11 +454,30 @@ int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, dou
         *ccum = 1.0;
         return 0;
     }
+    auto set = [&](bool all_below) {
+        *cum = all_below ? 1.0 : 0.0;
+        *ccum = all_below ? 0.0 : 1.0;
+    };
+    // The limits: an infinite f leaves nothing above it and an infinite noncentrality puts
+    // all the mass beyond every finite f. With dfn above 1e30 the numerator chi-square over
+    // dfn is 1 + pnonc/dfn to within sqrt(2/dfn) < 1.5e-15 relative, so F is that times
+    // dfd/chi2(dfd) (the point 1 + pnonc/dfn when dfd is above 1e30 too); with dfd above 1e30
+    // the denominator is 1 as closely and F is the noncentral chi-square over dfn.
+    constexpr double kLimitDf = 1e30;
+    if (std::isinf(*f)) return set(true), 0;
+    if (std::isinf(*pnonc)) return set(false), 0;
+    if (*dfn > kLimitDf) {
+        const double numerator = 1.0 + *pnonc / *dfn;
+        if (*dfd > kLimitDf) return set(*f >= numerator), 0;
+        double x = *dfd * numerator / *f;
+        if (std::isinf(x)) return set(false), 0;
+        return cumchi_(&x, dfd, ccum, cum);
+    }
+    if (*dfd > kLimitDf) {
+        double x = *f * *dfn;
+        return cumchn_(&x, dfn, pnonc, cum, ccum);
+    }
     if (*pnonc < 1e-10) return cumf_(f, dfn, dfd, cum, ccum);
-
-    const double lambda = *pnonc * 0.5;
-    const double m = central_index(lambda);
-    const double weight = poisson_weight(m, lambda);
 
     const double u = *dfn * *f;
     const double v = *dfd + u;
@@ -121,60 +488,18 @@ int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, dou
     } else {
         bx = 1.0 - by;
     }
-
-    double c = *dfn * 0.5 + m;
-    double e = *dfd * 0.5;
-    double lower = 0.0, upper = 0.0;
-    int ierr = 0;
-    bratio_(&c, &e, &bx, &by, &lower, &upper, &ierr);
-    double c_lo = c, c_hi = c;
-    double b_lo = lower, b_hi = lower;
-    double sum = weight * lower;
-    const double log_bx = std::log(bx), log_by = std::log(by);
-
-    // Backward from m: I_x(c - 1, e) = I_x(c, e) + t with t following its own recurrence.
-    double w = weight, i = m;
-    double t_lo = std::exp(log_gamma(c_lo + e) - log_gamma(c_lo + 1.0) - log_gamma(e) +
-                           c_lo * log_bx + e * log_by);
-    long n = 0;
-    while (!(sum < kSmallestSum || w * b_lo < kFTermFraction * sum) && i > 0.0) {
-        if (++n > kFMaxTerms || std::isnan(sum)) {
-            *cum = *ccum = std::numeric_limits<double>::quiet_NaN();
-            return 0;
-        }
-        w = w * i / lambda;
-        i -= 1.0;
-        c_lo -= 1.0;
-        t_lo = (c_lo + 1.0) / ((c_lo + e) * bx) * t_lo;
-        b_lo += t_lo;
-        sum += w * b_lo;
+    if (std::isinf(u) || by == 0.0) return set(true), 0;
+    if (bx == 0.0) return set(false), 0;
+    // Beyond lambda = 1e30 the numerator chi-square over dfn is (dfn + pnonc)/dfn to within
+    // a relative 1e-15: F is that over chi2(dfd)/dfd.
+    if (*pnonc > 2e30) {
+        double x = *dfd * ((*dfn + *pnonc) / *dfn) / *f;
+        if (std::isinf(x)) return set(false), 0;
+        return cumchi_(&x, dfd, ccum, cum);
     }
-
-    // Forward from m + 1: I_x(c + 1, e) = I_x(c, e) - t.
-    i = m + 1.0;
-    w = weight;
-    double t_hi;
-    if (c_hi - 1.0 + e == 0.0)
-        t_hi = std::exp(-log_gamma(c_hi) - log_gamma(e) + (c_hi - 1.0) * log_bx + e * log_by);
-    else
-        t_hi = std::exp(log_gamma(c_hi - 1.0 + e) - log_gamma(c_hi) - log_gamma(e) +
-                        (c_hi - 1.0) * log_bx + e * log_by);
-    n = 0;
-    do {
-        if (++n > kFMaxTerms || std::isnan(sum)) {
-            *cum = *ccum = std::numeric_limits<double>::quiet_NaN();
-            return 0;
-        }
-        w = w * lambda / i;
-        i += 1.0;
-        c_hi += 1.0;
-        t_hi = (c_hi + e - 2.0) * bx / (c_hi - 1.0) * t_hi;
-        b_hi -= t_hi;
-        sum += w * b_hi;
-    } while (!(sum < kSmallestSum || w * b_hi < kFTermFraction * sum));
-
-    *cum = sum;
-    *ccum = (0.5 - sum) + 0.5;
+    const double e = *dfd * 0.5, s0 = *dfn * 0.5;
+    const FFamily fam{bx, by, e, s0, 1.0 / bx, (s0 + 1.0) / (s0 + e)};
+    mixture(fam, *pnonc * 0.5, cum, ccum);
     return 0;
 }
 

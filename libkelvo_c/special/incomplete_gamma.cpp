@@ -286,7 +286,10 @@ GammaResult large_a(double a, double x, int iop, double acc, double e) {
     }
     const double u = 1.0 / a;
     z = std::sqrt(z + z);
-    if (l < 1.0) z = -z;
+    // The side of the mode from x and a themselves: x/a rounds to 1 for x within an ulp of
+    // 1 of a, where the expansion's leading term still carries the sign of x - a.
+    const bool below_mode = x < a;
+    if (below_mode) z = -z;
 
     double t;
     if (iop == 1) {
@@ -307,7 +310,7 @@ GammaResult large_a(double a, double x, int iop, double acc, double e) {
         t = near_one ? row(d0, 2, z) : row(d0, 4, z);
     }
 
-    if (l < 1.0) return {from_p(cf * (w - rt2pin * t / rta)), false};
+    if (below_mode) return {from_p(cf * (w - rt2pin * t / rta)), false};
     return {from_q(cf * (w + rt2pin * t / rta)), false};
 }
 

@@ -167,16 +167,17 @@ inline DoubleDouble dd_log(DoubleDouble q) {
         c = 1.0 - i / 256.0;
         ln_c = kLogBelow1[i];
     }
-    // r = (m - c)/(m + c): m_hi - c is exact (c/2 <= m_hi <= 2c), the rounding of m_hi + c
-    // and of the quotient restored through their exact errors.
-    const double num = m_hi - c;
+    // r = (m - c)/(m + c): m_hi - c is exact (c/2 <= m_hi <= 2c); the numerator with m_lo is
+    // kept as a pair, since within a few ulp of c m_lo is a large part of it, and the rounding
+    // of m_hi + c and of the quotient are restored through their exact errors, so that the
+    // correction stays an ulp or so of q0.
+    double num_lo;
+    const double num = two_sum(m_hi - c, m_lo, &num_lo);
     double den_err;
     const double den = two_sum(m_hi, c, &den_err);
     const double inverse = 1.0 / den;
     const double q0 = num * inverse;
-    const double correction = (std::fma(-q0, den, num) + (m_lo - q0 * (den_err + m_lo))) * inverse;
-    // Renormalized (|correction| < |q0|), as m_lo can move r by more than an ulp of q0 and
-    // the rest needs r's leading part.
+    const double correction = (std::fma(-q0, den, num) + (num_lo - q0 * (den_err + m_lo))) * inverse;
     const double r_hi = q0 + correction;
     const double r_lo = correction - (r_hi - q0);
     const double r2 = r_hi * r_hi;
@@ -270,18 +271,27 @@ inline DoubleDouble power_exponent(double a, double x, double m, int k) {
 }
 
 // a rlog(x/a) = (x - a) - a ln(x/a) in double length, the exponent of the large-a prefactor;
-// x/a is carried in double length too, its rounding alone moving the value by |x - a| ulp.
+// x/a is carried in double length too, its rounding alone moving the value by |x - a| ulp
+// (near the mode, the series of a rlog1((x - a)/a) instead).
 // rlog_z = rlog(x/a) in double. Its rounding moves a rlog_z by about |x - a| + a rlog_z ulp
 // and sqrt(a rlog_z), the argument of Temme's erfc, by sqrt(a/2) ulp; while these are small,
 // a rlog_z is kept.
 inline DoubleDouble scaled_rlog(double a, double x, double rlog_z) {
     const double y = a * rlog_z;
     if (std::fabs(x - a) + y + std::sqrt(a) <= kPlainExponentLimit) return {y, 0.0};
+    double e1;
+    const double d = two_sum(x, -a, &e1);
+    if (std::fabs(d) < 0.01 * a) {
+        // Near the mode the two terms cancel to about t/2 of each (t = (x - a)/a), beyond what
+        // the double-double x/a carries once t is below 1e-8; there y = a (t - ln(1 + t)) by
+        // its own series, from t in double-double (x - a is exact: Sterbenz).
+        const double t_hi = d / a;
+        const DoubleDouble t = dd_normalize(t_hi, std::fma(-t_hi, a, d) / a);
+        return dd_scale(dd_rlog1(t), a);
+    }
     const double l_hi = x / a;
     const double l_lo = std::fma(-l_hi, a, x) / a;
     const DoubleDouble log_l = dd_log({l_hi, l_lo});
-    double e1;
-    const double d = two_sum(x, -a, &e1);
     double e2;
     const double p = two_product(a, log_l.hi, &e2);
     double e3;
