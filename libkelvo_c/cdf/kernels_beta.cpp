@@ -3,7 +3,73 @@
 // binomial, F and Student's t distributions. Counts are not rounded: the discrete
 // distributions are evaluated through their continuous beta form at any real s. Each tail is
 // taken from the ratio directly, never as 1 minus the other.
+#include <cmath>
+
 #include "kelvo/kelvo.h"
+#include "../special/beta_ratio_exact.h"
+
+namespace {
+
+using kelvo::special::DoubleDouble;
+using kelvo::special::two_product;
+using kelvo::special::two_sum;
+
+// The beta variable of the F and t distributions is a quotient x = n/d. At large degrees of
+// freedom the ratio moves by up to (a + b) times the rounding of x, so x and y = 1 - x go to
+// the ratio with their rounding errors: n and d are formed exactly (two-product, two-sum),
+// and for the quotient h already formed (by division, or as 1 minus the other quotient) the
+// low part is (n - h d)/d, the residual n_hi - h d_hi exact by the fused multiply-add. A low
+// part that is not finite (an operand overflowed) is dropped.
+struct BetaVariable {
+    DoubleDouble x;
+    DoubleDouble y;
+};
+
+double quotient_low(double h, DoubleDouble n, DoubleDouble d) {
+    const double lo = ((std::fma(-h, d.hi, n.hi) + n.lo) - h * d.lo) / d.hi;
+    return std::isfinite(lo) ? lo : 0.0;
+}
+
+// x = dfd/(dfd + dfn f), y = dfn f/(dfd + dfn f), at the doubles bx and by cumf_ formed.
+BetaVariable f_beta_variable(double f, double dfn, double dfd, double bx, double by) {
+    double u_lo;
+    const double u = two_product(dfn, f, &u_lo);
+    double v_err;
+    const double v = two_sum(dfd, u, &v_err);
+    const DoubleDouble den = {v, v_err + u_lo};
+    return {{bx, quotient_low(bx, {dfd, 0.0}, den)}, {by, quotient_low(by, {u, u_lo}, den)}};
+}
+
+// x = df/(df + t^2), y = t^2/(df + t^2), at the doubles bx and by cumt_ formed.
+BetaVariable t_beta_variable(double t, double df, double bx, double by) {
+    double tt_lo;
+    const double tt = two_product(t, t, &tt_lo);
+    double v_err;
+    const double v = two_sum(df, tt, &v_err);
+    const DoubleDouble den = {v, v_err + tt_lo};
+    return {{bx, quotient_low(bx, {df, 0.0}, den)}, {by, quotient_low(by, {tt, tt_lo}, den)}};
+}
+
+// I_x(a, b) and its complement at the exact variable, as bratio_ (error code in *ierr).
+void beta_ratio_at(BetaVariable v, double a, double b, double *w, double *w1, int *ierr) {
+    kelvo::special::beta_ratio_exact(a, b, v.x, v.y, w, w1, ierr);
+}
+
+// The same with the limits of cumbet_ at x or y at most 0.
+void cumulative_beta_at(BetaVariable v, double a, double b, double *w, double *w1) {
+    if (v.x.hi <= 0.0) {
+        *w = 0.0;
+        *w1 = 1.0;
+    } else if (v.y.hi <= 0.0) {
+        *w = 1.0;
+        *w1 = 0.0;
+    } else {
+        int ierr = 0;
+        beta_ratio_at(v, a, b, w, w1, &ierr);
+    }
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -59,7 +125,7 @@ int cumf_(double *f, double *dfn, double *dfd, double *cum, double *ccum) {
     }
     double a = *dfd * 0.5, b = *dfn * 0.5;
     int ierr = 0;
-    bratio_(&a, &b, &bx, &by, ccum, cum, &ierr);
+    beta_ratio_at(f_beta_variable(*f, *dfn, *dfd, bx, by), a, b, ccum, cum, &ierr);
     return 0;
 }
 
@@ -71,7 +137,7 @@ int cumt_(double *t, double *df, double *cum, double *ccum) {
     double by = tt / v;
     double a = *df * 0.5, half = 0.5;
     double r = 0.0, rc = 0.0;
-    cumbet_(&bx, &by, &a, &half, &r, &rc);
+    cumulative_beta_at(t_beta_variable(*t, *df, bx, by), a, half, &r, &rc);
     if (*t <= 0.0) {
         *cum = r * 0.5;
         *ccum = rc + r * 0.5;
