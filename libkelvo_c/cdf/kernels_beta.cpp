@@ -20,6 +20,13 @@ using kelvo::special::two_sum;
 // and for the quotient h already formed (by division, or as 1 minus the other quotient) the
 // low part is (n - h d)/d, the residual n_hi - h d_hi exact by the fused multiply-add. A low
 // part that is not finite (an operand overflowed) is dropped.
+//
+// The ratio's relative sensitivity to the relative rounding of x (or of y, whichever is
+// formed by division) is of the order of a + b; below kExactShapeSum it stays under 64 x
+// 1.1e-16 = 7e-15 and the low parts, which cost some 15% of the call at small shapes, are
+// left at zero (the ratio then runs exactly as bratio_).
+constexpr double kExactShapeSum = 64.0;
+
 struct BetaVariable {
     DoubleDouble x;
     DoubleDouble y;
@@ -32,6 +39,7 @@ double quotient_low(double h, DoubleDouble n, DoubleDouble d) {
 
 // x = dfd/(dfd + dfn f), y = dfn f/(dfd + dfn f), at the doubles bx and by cumf_ formed.
 BetaVariable f_beta_variable(double f, double dfn, double dfd, double bx, double by) {
+    if (!(0.5 * (dfn + dfd) >= kExactShapeSum)) return {{bx, 0.0}, {by, 0.0}};
     double u_lo;
     const double u = two_product(dfn, f, &u_lo);
     double v_err;
@@ -42,6 +50,7 @@ BetaVariable f_beta_variable(double f, double dfn, double dfd, double bx, double
 
 // x = df/(df + t^2), y = t^2/(df + t^2), at the doubles bx and by cumt_ formed.
 BetaVariable t_beta_variable(double t, double df, double bx, double by) {
+    if (!(0.5 * (df + 1.0) >= kExactShapeSum)) return {{bx, 0.0}, {by, 0.0}};
     double tt_lo;
     const double tt = two_product(t, t, &tt_lo);
     double v_err;

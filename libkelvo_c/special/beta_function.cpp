@@ -57,25 +57,23 @@ double prefactor(int mu, double a, double b, double x, double y, double x_lo, do
         // ln(1 - x) - x_lo/y, and the same with x and y exchanged.
         double lnx;
         double lny;
-        double lnx_lo;
-        double lny_lo;
         if (x <= 0.375) {
             lnx = std::log(x);
             double minus_x = -x;
             lny = alnrel_(&minus_x);
-            lnx_lo = x_lo / x;
-            lny_lo = -x_lo / y;
         } else if (y <= 0.375) {
             double minus_y = -y;
             lnx = alnrel_(&minus_y);
             lny = std::log(y);
-            lnx_lo = -y_lo / x;
-            lny_lo = y_lo / y;
         } else {
             lnx = std::log(x);
             lny = std::log(y);
-            lnx_lo = x_lo / x;
-            lny_lo = y_lo / y;
+        }
+        double lnx_lo = 0.0;
+        double lny_lo = 0.0;
+        if (x_lo != 0.0 || y_lo != 0.0) {
+            lnx_lo = x <= 0.375 || y > 0.375 ? x_lo / x : -y_lo / x;
+            lny_lo = x <= 0.375 ? -x_lo / y : y_lo / y;
         }
         // z - u, in plain double or, for a large z, in double-double: z = a ln x + b ln y
         // reaches some hundreds in the tails, where an ulp of it would cost up to 1e-13 of

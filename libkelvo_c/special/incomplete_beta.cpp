@@ -117,11 +117,12 @@ double asymptotic_expansion(double av, double bv, DoubleDouble lam, double eps) 
 
 // The routines below that take the variable as a DoubleDouble x = x.hi + x.lo (and y) are
 // the ones whose results the rounding of x moves by a large shape times an ulp; each of the
-// C entries of the same name calls it with zero low parts.
+// C entries of the same name calls it with zero low parts. They are kept out of line, as the
+// C entries were in the ratio (inlined into it, small-shape calls measured some 3% slower).
 
 // I_x(a, b) by the power series of x^a/(a B(a, b)) (b <= 1 or b x <= 0.7); a ln x is taken
 // at the exact x (ln(x + x_lo) = ln x + x_lo/x), the series at x.hi.
-double power_series(double av, double bv, DoubleDouble x, double eps) {
+[[gnu::noinline]] double power_series(double av, double bv, DoubleDouble x, double eps) {
     const double xv = x.hi;
     if (xv == 0.0) return 0.0;
     double a_copy = av;
@@ -133,7 +134,8 @@ double power_series(double av, double bv, DoubleDouble x, double eps) {
     // cost up to 1e-13 of the result, and is then carried in double-double (unless the
     // result underflows anyway).
     auto exp_a_lnx_minus = [av, x](double u) {
-        const double t = av * std::log(x.hi) + av * (x.lo / x.hi);
+        double t = av * std::log(x.hi);
+        if (x.lo != 0.0) t += av * (x.lo / x.hi);
         if (std::fabs(t) <= kPlainExponentLimit || t - u < -710.0) return std::exp(t - u);
         return dd_exp(dd_add(dd_scale(dd_log(x), av), {-u, 0.0}));
     };
@@ -255,7 +257,7 @@ namespace {
 // recurrence, scaled by exp(-mu) while summing when the terms could overflow; the prefactor
 // at the exact x. Term i of the sum carries x^i: at x.hi (1 + e), e = x.lo/x.hi, it gains
 // the factor 1 + i e to first order, so the sum gains e times the sum of i times the terms.
-double recurrence_sum(double av, double bv, DoubleDouble x, DoubleDouble y, int nv, double eps) {
+[[gnu::noinline]] double recurrence_sum(double av, double bv, DoubleDouble x, DoubleDouble y, int nv, double eps) {
     const double xv = x.hi;
     if (nv < 1) return quiet_nan;  // n must be a positive integer
     const double apb = av + bv;
@@ -283,19 +285,20 @@ double recurrence_sum(double av, double bv, DoubleDouble x, DoubleDouble y, int 
         }
     }
     // The terms first grow (up to term k) and then fall; only the falling ones may stop early.
-    double weighted = 0.0;  // the sum of i times term i
+    double weighted = 0.0;  // the sum of i times term i, needed only with a low part
+    const bool exact = x.lo != 0.0;
     for (int i = 0; i < k; ++i) {
         d = ((apb + i) / (ap1 + i)) * xv * d;
         w += d;
-        weighted += (i + 1) * d;
+        if (exact) weighted += (i + 1) * d;
     }
     for (int i = k; i < nm1; ++i) {
         d = ((apb + i) / (ap1 + i)) * xv * d;
         w += d;
-        weighted += (i + 1) * d;
+        if (exact) weighted += (i + 1) * d;
         if (d <= eps * w) break;
     }
-    return result * (w + (x.lo / xv) * weighted);
+    return exact ? result * (w + (x.lo / xv) * weighted) : result * w;
 }
 
 }  // namespace
@@ -313,7 +316,7 @@ namespace {
 
 // I_x(a, b) by the continued fraction of Algorithm 708 (a, b > 1, lambda = (a + b) y - b):
 // the prefactor at the exact x, the fraction at x.hi with the given lambda.
-double continued_fraction(double av, double bv, DoubleDouble x, DoubleDouble y, double lambda, double eps) {
+[[gnu::noinline]] double continued_fraction(double av, double bv, DoubleDouble x, DoubleDouble y, double lambda, double eps) {
     const double result = beta_prefactor_exact(av, bv, x, y);
     if (result == 0.0) return 0.0;
     const double xv = x.hi;
@@ -377,7 +380,7 @@ namespace {
 // after the expansion of the incomplete gamma ratio in terms of Q(b, z)); ln x, and with it z
 // and the prefactor, at the exact x.
 
-void gamma_expansion(double av, double bv, DoubleDouble x, DoubleDouble y, double *w, double eps, int *ierr) {
+[[gnu::noinline]] void gamma_expansion(double av, double bv, DoubleDouble x, DoubleDouble y, double *w, double eps, int *ierr) {
     *ierr = 1;
     double a_copy = av;
     double *a = &a_copy;
@@ -388,9 +391,11 @@ void gamma_expansion(double av, double bv, DoubleDouble x, DoubleDouble y, doubl
     double lnx;
     if (y.hi <= 0.375) {
         double minus_y = -y.hi;
-        lnx = alnrel_(&minus_y) + (-y.lo / x.hi);
+        lnx = alnrel_(&minus_y);
+        if (y.lo != 0.0) lnx -= y.lo / x.hi;
     } else {
-        lnx = std::log(x.hi) + x.lo / x.hi;
+        lnx = std::log(x.hi);
+        if (x.lo != 0.0) lnx += x.lo / x.hi;
     }
     // z = -(a + bm1/2) ln x; x^a x^(bm1/2) = e^-z. z reaches some hundreds, where e^-z must
     // be right to well under an ulp of z: beyond the plain limit z is formed again in
