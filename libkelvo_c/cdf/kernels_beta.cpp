@@ -21,11 +21,11 @@ using kelvo::special::two_sum;
 // low part is (n - h d)/d, the residual n_hi - h d_hi exact by the fused multiply-add. A low
 // part that is not finite (an operand overflowed) is dropped.
 //
-// The ratio's relative sensitivity to the relative rounding of x (or of y, whichever is
-// formed by division) is of the order of a + b; below kExactShapeSum it stays under 64 x
-// 1.1e-16 = 7e-15 and the low parts, which cost some 15% of the call at small shapes, are
-// left at zero (the ratio then runs exactly as bratio_).
-constexpr double kExactShapeSum = 64.0;
+// The ratio moves by up to about a + b times the relative rounding of x (or of y, whichever
+// is formed by division), that is by at most 16 x 1.1e-16 = 1.8e-15 below kExactShapeSum;
+// there the low parts, which cost some 15% of the call at the small shapes, are left at zero
+// (the ratio then runs exactly as bratio_).
+constexpr double kExactShapeSum = 16.0;
 
 struct BetaVariable {
     DoubleDouble x;
