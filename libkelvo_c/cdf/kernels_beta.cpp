@@ -13,8 +13,59 @@
 #include <cmath>
 
 #include "kelvo/kelvo.h"
+#include "../special/beta_ratio_exact.h"
 
 namespace {
+
+using kelvo::special::DoubleDouble;
+using kelvo::special::two_product;
+using kelvo::special::two_sum;
+
+// The beta variable of the F and t distributions is a quotient x = n/d. At large degrees of
+// freedom the ratio moves by up to (a + b) times the rounding of x, so x and y = 1 - x go to
+// the ratio with their rounding errors: n and d are formed exactly (two-product, two-sum),
+// and for the quotient h already formed (by division, or as 1 minus the other quotient) the
+// low part is (n - h d)/d, the residual n_hi - h d_hi exact by the fused multiply-add. A low
+// part that is not finite (an operand overflowed) is dropped.
+//
+// The ratio moves by up to about a + b times the relative rounding of x (or of y, whichever
+// is formed by division), that is by at most 16 x 1.1e-16 = 1.8e-15 below kExactShapeSum;
+// there the low parts, which cost some 15% of the call at the small shapes, are left at zero
+// (the ratio then runs exactly as bratio_).
+constexpr double kExactShapeSum = 16.0;
+
+struct BetaVariable {
+    DoubleDouble x;
+    DoubleDouble y;
+};
+
+double quotient_low(double h, DoubleDouble n, DoubleDouble d) {
+    const double lo = ((std::fma(-h, d.hi, n.hi) + n.lo) - h * d.lo) / d.hi;
+    return std::isfinite(lo) ? lo : 0.0;
+}
+
+// x = dfd/(dfd + dfn f), y = dfn f/(dfd + dfn f), at the doubles bx and by cumf_ formed.
+BetaVariable f_beta_variable(double f, double dfn, double dfd, double bx, double by) {
+    if (!(0.5 * (dfn + dfd) >= kExactShapeSum)) return {{bx, 0.0}, {by, 0.0}};
+    double u_lo;
+    const double u = two_product(dfn, f, &u_lo);
+    double v_err;
+    const double v = two_sum(dfd, u, &v_err);
+    const DoubleDouble den = {v, v_err + u_lo};
+    return {{bx, quotient_low(bx, {dfd, 0.0}, den)}, {by, quotient_low(by, {u, u_lo}, den)}};
+}
+
+// x = df/(df + t^2), y = t^2/(df + t^2), at the doubles bx and by cumt_ formed.
+BetaVariable t_beta_variable(double t, double df, double bx, double by) {
+    if (!(0.5 * (df + 1.0) >= kExactShapeSum)) return {{bx, 0.0}, {by, 0.0}};
+    double tt_lo;
+    const double tt = two_product(t, t, &tt_lo);
+    double v_err;
+    const double v = two_sum(df, tt, &v_err);
+    const DoubleDouble den = {v, v_err + tt_lo};
+    return {{bx, quotient_low(bx, {df, 0.0}, den)}, {by, quotient_low(by, {tt, tt_lo}, den)}};
+}
+
 
 // The limits are rare paths, marked [[gnu::cold]] to keep them apart from the ordinary path's
 // code (measured: without it the beta kernels' benchmarks ran 6 to 13% slower).
@@ -51,16 +102,35 @@ constexpr double kPointMassShape = 1e34;
     }
 }
 
-// I_x(a, b) and its complement, 0 < x < 1: bratio_, or the limits of the law for shapes near
-// the largest double.
-void beta_ratio(double a, double b, double x, double y, double *lower, double *upper) {
+// I_x(a, b) and its complement, 0 < x < 1, at the variable x = x.hi + x.lo (y likewise): the
+// ratio, or the limits of the law for shapes near the largest double.
+void beta_ratio(double a, double b, BetaVariable v, double *lower, double *upper) {
+    double x = v.x.hi, y = v.y.hi;
     if (std::min(a, b) > kPointMassShape) {
         point_mass_tails(a, b, x, y, lower, upper);
         return;
     }
     int ierr = 0;
-    bratio_(&a, &b, &x, &y, lower, upper, &ierr);
+    kelvo::special::beta_ratio_exact(a, b, v.x, v.y, lower, upper, &ierr);
     if (std::isnan(*lower) && !std::isnan(a + b + x + y)) gamma_law_tails(a, b, x, y, lower, upper);
+}
+
+void beta_ratio(double a, double b, double x, double y, double *lower, double *upper) {
+    beta_ratio(a, b, BetaVariable{{x, 0.0}, {y, 0.0}}, lower, upper);
+}
+
+// I_x(a, b) and its complement at the exact variable, with the limits of cumbet_ at x or y
+// at most 0.
+void cumulative_beta_at(BetaVariable v, double a, double b, double *w, double *w1) {
+    if (v.x.hi <= 0.0) {
+        *w = 0.0;
+        *w1 = 1.0;
+    } else if (v.y.hi <= 0.0) {
+        *w = 1.0;
+        *w1 = 0.0;
+    } else {
+        beta_ratio(a, b, v, w, w1);
+    }
 }
 
 // Below this s = q x the power series of I_x(p, q) is its leading term to double precision.
@@ -252,7 +322,7 @@ int cumf_(double *f, double *dfn, double *dfd, double *cum, double *ccum) {
     } else if (by < kSmallestNormal) {
         underflowed_ratio(b, a, *dfn, *f, *dfd, 1.0, b * *f, cum, ccum);
     } else {
-        beta_ratio(a, b, bx, by, ccum, cum);
+        beta_ratio(a, b, f_beta_variable(*f, *dfn, *dfd, bx, by), ccum, cum);
     }
     return 0;
 }
@@ -273,7 +343,7 @@ int cumt_(double *t, double *df, double *cum, double *ccum) {
         const double size = std::fabs(*t);
         underflowed_ratio(a, half, *df, 1.0, size, size, 0.0, &r, &rc);
     } else {
-        cumbet_(&bx, &by, &a, &half, &r, &rc);
+        cumulative_beta_at(t_beta_variable(*t, *df, bx, by), a, half, &r, &rc);
     }
     if (*t <= 0.0) {
         *cum = r * 0.5;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "kelvo/kelvo.h"
+#include "beta_ratio_exact.h"
 #include "special_support.h"
 
 using namespace kelvo::special;
@@ -35,9 +36,10 @@ double stirling_difference(double b, double x, double cw) {
     return (((((c5 * s11 * t + c4 * s9) * t + c3 * s7) * t + c2 * s5) * t + c1 * s3) * t + c0) * (cw / b);
 }
 
-// The prefactor for brcomp_ (mu = 0, with plain exp) and brcmp1_ (exp(mu) folded in by esum_).
+// The prefactor for brcomp_ (mu = 0, with plain exp) and brcmp1_ (exp(mu) folded in by esum_),
+// at x + x_lo and y + y_lo (the low parts zero for the double entries).
 template <bool Scaled>
-double prefactor(int mu, double a, double b, double x, double y) {
+double prefactor(int mu, double a, double b, double x, double y, double x_lo, double y_lo) {
     auto exp_mu = [mu](double arg) {
         if constexpr (Scaled) {
             int m = mu;
@@ -50,6 +52,9 @@ double prefactor(int mu, double a, double b, double x, double y) {
     auto exp_mu_dd = [&](DoubleDouble arg) { return exp_mu(arg.hi) * (1.0 + arg.lo); };
     const double a0 = std::min(a, b);
     if (a0 < 8.0) {
+        // ln x and ln y, and the first-order effect of the low parts on them (the next order,
+        // below 1e-32, is dropped): ln(x + x_lo) = ln x + x_lo/x, ln(1 - x - x_lo) =
+        // ln(1 - x) - x_lo/y, and the same with x and y exchanged.
         double lnx;
         double lny;
         if (x <= 0.375) {
@@ -64,12 +69,18 @@ double prefactor(int mu, double a, double b, double x, double y) {
             lnx = std::log(x);
             lny = std::log(y);
         }
+        double lnx_lo = 0.0;
+        double lny_lo = 0.0;
+        if (x_lo != 0.0 || y_lo != 0.0) {
+            lnx_lo = x <= 0.375 || y > 0.375 ? x_lo / x : -y_lo / x;
+            lny_lo = x <= 0.375 ? -x_lo / y : y_lo / y;
+        }
         // z - u, in plain double or, for a large z, in double-double: z = a ln x + b ln y
         // reaches some hundreds in the tails, where an ulp of it would cost up to 1e-13 of
         // the result. Each term above half the plain limit is then formed again in
         // double-double, unless the power term underflows (mu + z - u below -710) anyway.
-        const double ax = a * lnx;
-        const double by = b * lny;
+        const double ax = a * lnx + a * lnx_lo;
+        const double by = b * lny + b * lny_lo;
         const bool plain = std::fabs(ax) + std::fabs(by) <= kPlainExponentLimit;
         auto minus = [&](double u) {
             const double arg = (ax + by) - u;
@@ -77,10 +88,10 @@ double prefactor(int mu, double a, double b, double x, double y) {
             constexpr double half_limit = 0.5 * kPlainExponentLimit;
             const DoubleDouble ax_dd =
                 std::fabs(ax) <= half_limit ? DoubleDouble{ax, 0.0}
-                                            : dd_scale(x <= 0.375 || y > 0.375 ? dd_log({x, 0.0}) : dd_log1p({-y, 0.0}), a);
+                                            : dd_scale(x <= 0.375 || y > 0.375 ? dd_log({x, x_lo}) : dd_log1p({-y, -y_lo}), a);
             const DoubleDouble by_dd =
                 std::fabs(by) <= half_limit ? DoubleDouble{by, 0.0}
-                                            : dd_scale(x <= 0.375 ? dd_log1p({-x, 0.0}) : dd_log({y, 0.0}), b);
+                                            : dd_scale(x <= 0.375 ? dd_log1p({-x, -x_lo}) : dd_log({y, y_lo}), b);
             return dd_add(dd_add(ax_dd, by_dd), {-u, 0.0});
         };
         if (a0 >= 1.0) return exp_mu_dd(minus(betaln_(&a, &b)));
@@ -118,7 +129,7 @@ double prefactor(int mu, double a, double b, double x, double y) {
         h = b / a;
         x0 = 1.0 / (1.0 + h);
     }
-    const DoubleDouble lambda = mode_offset(a, b, x, y);
+    const DoubleDouble lambda = mode_offset(a, b, x, y, x_lo, y_lo);
     // e = -lambda/a = x/x0 - 1 and e = lambda/b = y/y0 - 1, so ln(x/x0) = ln(1 + e): the
     // whole exponent is taken at the smaller of x and y (the one lambda is formed from), the
     // other being its exact complement.
@@ -255,12 +266,23 @@ double betaln_(double *a0, double *b0) {
 double brcomp_(double *a, double *b, double *x, double *y) {
     if (any_nan(*a, *b) || any_nan(*x, *y)) return quiet_nan;
     if (*x == 0.0 || *y == 0.0) return 0.0;
-    return prefactor<false>(0, *a, *b, *x, *y);
+    return prefactor<false>(0, *a, *b, *x, *y, 0.0, 0.0);
 }
 
 double brcmp1_(int *mu, double *a, double *b, double *x, double *y) {
     if (any_nan(*a, *b) || any_nan(*x, *y)) return quiet_nan;
-    return prefactor<true>(*mu, *a, *b, *x, *y);
+    return prefactor<true>(*mu, *a, *b, *x, *y, 0.0, 0.0);
 }
 
 }  // extern "C"
+
+double kelvo::special::beta_prefactor_exact(double a, double b, DoubleDouble x, DoubleDouble y) {
+    if (any_nan(a, b) || any_nan(x.hi, y.hi)) return quiet_nan;
+    if (x.hi == 0.0 || y.hi == 0.0) return 0.0;
+    return prefactor<false>(0, a, b, x.hi, y.hi, x.lo, y.lo);
+}
+
+double kelvo::special::beta_prefactor_scaled_exact(int mu, double a, double b, DoubleDouble x, DoubleDouble y) {
+    if (any_nan(a, b) || any_nan(x.hi, y.hi)) return quiet_nan;
+    return prefactor<true>(mu, a, b, x.hi, y.hi, x.lo, y.lo);
+}

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "kelvo/kelvo.h"
+#include "beta_ratio_exact.h"
 #include "special_support.h"
 
 using namespace kelvo::special;
@@ -114,25 +115,29 @@ double asymptotic_expansion(double av, double bv, DoubleDouble lam, double eps) 
     return e0 * t * u * sum;
 }
 
-}  // namespace
+// The routines below that take the variable as a DoubleDouble x = x.hi + x.lo (and y) are
+// the ones whose results the rounding of x moves by a large shape times an ulp; each of the
+// C entries of the same name calls it with zero low parts. They are kept out of line, as the
+// C entries were in the ratio (inlined into it, small-shape calls measured some 3% slower).
 
-extern "C" {
-
-// I_x(a, b) by the power series of x^a/(a B(a, b)) (b <= 1 or b x <= 0.7).
-double bpser_(double *a, double *b, double *x, double *eps) {
-    if (any_nan(*a, *b, *x, *eps)) return quiet_nan;
-    const double av = *a;
-    const double bv = *b;
-    const double xv = *x;
+// I_x(a, b) by the power series of x^a/(a B(a, b)) (b <= 1 or b x <= 0.7); a ln x is taken
+// at the exact x (ln(x + x_lo) = ln x + x_lo/x), the series at x.hi.
+[[gnu::noinline]] double power_series(double av, double bv, DoubleDouble x, double eps) {
+    const double xv = x.hi;
     if (xv == 0.0) return 0.0;
+    double a_copy = av;
+    double b_copy = bv;
+    double *a = &a_copy;
+    double *b = &b_copy;
 
     // exp(a ln x - u); a ln x reaches some hundreds in the tails, where an ulp of it would
     // cost up to 1e-13 of the result, and is then carried in double-double (unless the
     // result underflows anyway).
-    auto exp_a_lnx_minus = [av, xv](double u) {
-        const double t = av * std::log(xv);
+    auto exp_a_lnx_minus = [av, x](double u) {
+        double t = av * std::log(x.hi);
+        if (x.lo != 0.0) t += av * (x.lo / x.hi);
         if (std::fabs(t) <= kPlainExponentLimit || t - u < -710.0) return std::exp(t - u);
-        return dd_exp(dd_add(dd_scale(dd_log({xv, 0.0}), av), {-u, 0.0}));
+        return dd_exp(dd_add(dd_scale(dd_log(x), av), {-u, 0.0}));
     };
     double result;
     double a0 = std::min(av, bv);
@@ -157,12 +162,12 @@ double bpser_(double *a, double *b, double *x, double *eps) {
             result *= c * (bv / apb);
         }
     }
-    if (result == 0.0 || av <= 0.1 * *eps) return result;
+    if (result == 0.0 || av <= 0.1 * eps) return result;
 
     double sum = 0.0;
     double n = 0.0;
     double c = 1.0;
-    const double tol = *eps / av;
+    const double tol = eps / av;
     double w;
     int terms = 0;
     do {
@@ -173,6 +178,15 @@ double bpser_(double *a, double *b, double *x, double *eps) {
         sum += w;
     } while (std::fabs(w) > tol);
     return result * (1.0 + av * sum);
+}
+
+}  // namespace
+
+extern "C" {
+
+double bpser_(double *a, double *b, double *x, double *eps) {
+    if (any_nan(*a, *b, *x, *eps)) return quiet_nan;
+    return power_series(*a, *b, {*x, 0.0}, *eps);
 }
 
 // I_{1-x}(b, a) for a <= min(eps, eps b), b x <= 1, x <= 0.5.
@@ -235,14 +249,16 @@ double fpser_(double *a, double *b, double *x, double *eps) {
     return r * (1.0 + av * s);
 }
 
+}  // extern "C"
+
+namespace {
+
 // I_x(a, b) - I_x(a + n, b) for a positive integer n, as a finite sum of the terms of the
-// recurrence, scaled by exp(-mu) while summing when the terms could overflow.
-double bup_(double *a, double *b, double *x, double *y, int *n, double *eps) {
-    if (any_nan(*a, *b, *x, *y) || std::isnan(*eps)) return quiet_nan;
-    const double av = *a;
-    const double bv = *b;
-    const double xv = *x;
-    const int nv = *n;
+// recurrence, scaled by exp(-mu) while summing when the terms could overflow; the prefactor
+// at the exact x. Term i of the sum carries x^i: at x.hi (1 + e), e = x.lo/x.hi, it gains
+// the factor 1 + i e to first order, so the sum gains e times the sum of i times the terms.
+[[gnu::noinline]] double recurrence_sum(double av, double bv, DoubleDouble x, DoubleDouble y, int nv, double eps) {
+    const double xv = x.hi;
     if (nv < 1) return quiet_nan;  // n must be a positive integer
     const double apb = av + bv;
     const double ap1 = av + 1.0;
@@ -254,45 +270,60 @@ double bup_(double *a, double *b, double *x, double *y, int *n, double *eps) {
         mu = std::min(static_cast<int>(std::fabs(exparg_(&lower))), static_cast<int>(exparg_(&upper)));
         d = std::exp(-static_cast<double>(mu));
     }
-    const double result = brcmp1_(&mu, a, b, x, y) / av;
+    const double result = beta_prefactor_scaled_exact(mu, av, bv, x, y) / av;
     if (nv == 1 || result == 0.0) return result;
 
     const int nm1 = nv - 1;
     double w = d;
     int k = 0;
     if (bv > 1.0) {
-        if (*y <= 1e-4) {
+        if (y.hi <= 1e-4) {
             k = nm1;
         } else {
-            const double r = (bv - 1.0) * xv / *y - av;
+            const double r = (bv - 1.0) * xv / y.hi - av;
             if (r >= 1.0) k = r >= nm1 ? nm1 : static_cast<int>(r);
         }
     }
     // The terms first grow (up to term k) and then fall; only the falling ones may stop early.
+    double weighted = 0.0;  // the sum of i times term i, needed only with a low part
+    const bool exact = x.lo != 0.0;
     for (int i = 0; i < k; ++i) {
         d = ((apb + i) / (ap1 + i)) * xv * d;
         w += d;
+        if (exact) weighted += (i + 1) * d;
     }
     for (int i = k; i < nm1; ++i) {
         d = ((apb + i) / (ap1 + i)) * xv * d;
         w += d;
-        if (d <= *eps * w) break;
+        if (exact) weighted += (i + 1) * d;
+        if (d <= eps * w) break;
     }
-    return result * w;
+    return exact ? result * (w + (x.lo / xv) * weighted) : result * w;
 }
 
-// I_x(a, b) by the continued fraction of Algorithm 708 (a, b > 1, lambda = (a + b) y - b).
-double bfrac_(double *a, double *b, double *x, double *y, double *lambda, double *eps) {
-    if (any_nan(*a, *b, *x, *y) || any_nan(*lambda, *eps)) return quiet_nan;
-    const double result = brcomp_(a, b, x, y);
+}  // namespace
+
+extern "C" {
+
+double bup_(double *a, double *b, double *x, double *y, int *n, double *eps) {
+    if (any_nan(*a, *b, *x, *y) || std::isnan(*eps)) return quiet_nan;
+    return recurrence_sum(*a, *b, {*x, 0.0}, {*y, 0.0}, *n, *eps);
+}
+
+}  // extern "C"
+
+namespace {
+
+// I_x(a, b) by the continued fraction of Algorithm 708 (a, b > 1, lambda = (a + b) y - b):
+// the prefactor at the exact x, the fraction at x.hi with the given lambda.
+[[gnu::noinline]] double continued_fraction(double av, double bv, DoubleDouble x, DoubleDouble y, double lambda, double eps) {
+    const double result = beta_prefactor_exact(av, bv, x, y);
     if (result == 0.0) return 0.0;
-    const double av = *a;
-    const double bv = *b;
-    const double xv = *x;
-    const double c = 1.0 + *lambda;
+    const double xv = x.hi;
+    const double c = 1.0 + lambda;
     const double c0 = bv / av;
     const double c1 = 1.0 + 1.0 / av;
-    const double yp1 = *y + 1.0;
+    const double yp1 = y.hi + 1.0;
     double n = 0.0;
     double p = 1.0;
     double s = av + 1.0;
@@ -322,7 +353,7 @@ double bfrac_(double *a, double *b, double *x, double *y, double *lambda, double
 
         const double r0 = r;
         r = anp1 / bnp1;
-        if (std::fabs(r - r0) <= *eps * r) break;
+        if (std::fabs(r - r0) <= eps * r) break;
         // Rescale so that the convergents stay in range.
         an /= bnp1;
         bn /= bnp1;
@@ -332,21 +363,39 @@ double bfrac_(double *a, double *b, double *x, double *y, double *lambda, double
     return result * r;
 }
 
+}  // namespace
+
+extern "C" {
+
+double bfrac_(double *a, double *b, double *x, double *y, double *lambda, double *eps) {
+    if (any_nan(*a, *b, *x, *y) || any_nan(*lambda, *eps)) return quiet_nan;
+    return continued_fraction(*a, *b, {*x, 0.0}, {*y, 0.0}, *lambda, *eps);
+}
+
+}  // extern "C"
+
+namespace {
+
 // Adds to *w the asymptotic expansion of I_x(a, b) for large a and b <= 1 (Algorithm 708,
-// after the expansion of the incomplete gamma ratio in terms of Q(b, z)).
-int bgrat_(double *a, double *b, double *x, double *y, double *w, double *eps, int *ierr) {
+// after the expansion of the incomplete gamma ratio in terms of Q(b, z)); ln x, and with it z
+// and the prefactor, at the exact x.
+
+[[gnu::noinline]] void gamma_expansion(double av, double bv, DoubleDouble x, DoubleDouble y, double *w, double eps, int *ierr) {
     *ierr = 1;
-    if (any_nan(*a, *b, *x, *y) || any_nan(*w, *eps)) return 0;
-    const double av = *a;
-    double bv = *b;
+    double a_copy = av;
+    double *a = &a_copy;
+    double *b = &bv;
     const double bm1 = (bv - 0.5) - 0.5;
     const double nu = av + 0.5 * bm1;
+    // ln x = ln(1 - y) - y_lo/x or ln x + x_lo/x, to first order in the low parts.
     double lnx;
-    if (*y <= 0.375) {
-        double minus_y = -*y;
+    if (y.hi <= 0.375) {
+        double minus_y = -y.hi;
         lnx = alnrel_(&minus_y);
+        if (y.lo != 0.0) lnx -= y.lo / x.hi;
     } else {
-        lnx = std::log(*x);
+        lnx = std::log(x.hi);
+        if (x.lo != 0.0) lnx += x.lo / x.hi;
     }
     // z = -(a + bm1/2) ln x; x^a x^(bm1/2) = e^-z. z reaches some hundreds, where e^-z must
     // be right to well under an ulp of z: beyond the plain limit z is formed again in
@@ -355,23 +404,23 @@ int bgrat_(double *a, double *b, double *x, double *y, double *w, double *eps, i
     DoubleDouble z_dd = {-nu * lnx, 0.0};
     const bool plain = std::fabs(z_dd.hi) <= kPlainExponentLimit;
     if (!plain) {
-        const DoubleDouble lnx_dd = *y <= 0.375 ? dd_log1p({-*y, 0.0}) : dd_log({*x, 0.0});
+        const DoubleDouble lnx_dd = y.hi <= 0.375 ? dd_log1p(dd_negate(y)) : dd_log(x);
         lnx = lnx_dd.hi;
         z_dd = dd_negate(dd_add(dd_scale(lnx_dd, av), dd_scale(lnx_dd, 0.5 * bm1)));
     }
     double z = z_dd.hi;
-    if (bv * z == 0.0) return 0;
+    if (bv * z == 0.0) return;
 
     // r = e^-z z^b / Gamma(b), u the prefactor of the expansion.
     double r = bv * (1.0 + gam1_(b)) * std::exp(bv * std::log(z));
     r = plain ? r * std::exp(av * lnx) * std::exp(0.5 * bm1 * lnx) : r * std::exp(-z);
     double u = algdiv_(b, a) + bv * std::log(nu);
     u = r * (1.0 - z_dd.lo) * std::exp(-u);
-    if (u == 0.0) return 0;
+    if (u == 0.0) return;
     double p;
     double q;
-    grat1_(b, &z, &r, &p, &q, eps);
-    if (std::isnan(q)) return 0;
+    grat1_(b, &z, &r, &p, &q, &eps);
+    if (std::isnan(q)) return;
 
     double c[31];
     double d[31];
@@ -401,11 +450,21 @@ int bgrat_(double *a, double *b, double *x, double *y, double *w, double *eps, i
         d[n] = bm1 * cn + s / n;
         const double dj = d[n] * j;
         sum += dj;
-        if (sum <= 0.0) return 0;
-        if (std::fabs(dj) <= *eps * (sum + l)) break;
+        if (sum <= 0.0) return;
+        if (std::fabs(dj) <= eps * (sum + l)) break;
     }
     *ierr = 0;
     *w += u * sum;
+}
+
+}  // namespace
+
+extern "C" {
+
+int bgrat_(double *a, double *b, double *x, double *y, double *w, double *eps, int *ierr) {
+    *ierr = 1;
+    if (any_nan(*a, *b, *x, *y) || any_nan(*w, *eps)) return 0;
+    gamma_expansion(*a, *b, {*x, 0.0}, {*y, 0.0}, w, *eps, ierr);
     return 0;
 }
 
@@ -416,15 +475,16 @@ double basym_(double *a, double *b, double *lambda, double *eps) {
     return asymptotic_expansion(*a, *b, {*lambda, 0.0}, *eps);
 }
 
-int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, int *ierr) {
+}  // extern "C"
+
+int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, DoubleDouble y, double *w, double *w1,
+                                     int *ierr) {
     int one = 1;
     double eps = spmpar_(&one);
     *w = 0.0;
     *w1 = 0.0;
-    const double av = *a;
-    const double bv = *b;
-    const double xv = *x;
-    const double yv = *y;
+    const double xv = x.hi;
+    const double yv = y.hi;
     // The checks are written so that a NaN fails them.
     if (!(av >= 0.0) || !(bv >= 0.0)) {
         *ierr = 1;
@@ -499,12 +559,16 @@ int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, i
     double b0 = bv;
     double x0 = xv;
     double y0 = yv;
+    double x0_lo = x.lo;
+    double y0_lo = y.lo;
     auto swap = [&] {
         swapped = true;
         a0 = bv;
         b0 = av;
         x0 = yv;
         y0 = xv;
+        x0_lo = y.lo;
+        y0_lo = x.lo;
     };
 
     enum class Method { fp, ap, bp, bq, cf, ba, gr, gr_without_bup, up };
@@ -537,8 +601,11 @@ int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, i
     } else {
         lambda = av > bv ? (av + bv) * yv - bv : av - (av + bv) * xv;
         // Within its rounding (at most 2 ulp of a + b) of 0, the sign comes from the exact
-        // lambda, so that a ratio and its mirror image (b, a, y, x) take the same side.
-        if (std::fabs(lambda) <= 4.0 * eps * (av + bv)) lambda = mode_offset(av, bv, xv, yv).hi;
+        // lambda, so that a ratio and its mirror image (b, a, y, x) take the same side; with
+        // low parts in x and y the plain form misses them, and the sign is always taken exactly.
+        if (std::fabs(lambda) <= 4.0 * eps * (av + bv) || x.lo != 0.0 || y.lo != 0.0) {
+            lambda = mode_offset(av, bv, xv, yv, x.lo, y.lo).hi;
+        }
         if (lambda < 0.0) {
             swap();
             lambda = std::fabs(lambda);
@@ -548,7 +615,7 @@ int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, i
         } else {
             // CF and BA take lambda = a0 - (a0 + b0) x0 >= 0 as a value: formed exactly, in
             // double-double for the exponent of basym_.
-            exact_lambda = mode_offset(a0, b0, x0, y0);
+            exact_lambda = mode_offset(a0, b0, x0, y0, x0_lo, y0_lo);
             lambda = exact_lambda.hi;
             if (a0 > b0) {
                 method = (b0 <= 100.0 || lambda > 0.03 * b0) ? Method::cf : Method::ba;
@@ -570,14 +637,14 @@ int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, i
             lower_is_w = false;
             break;
         case Method::bp:
-            lower = bpser_(&a0, &b0, &x0, &eps);
+            lower = power_series(a0, b0, {x0, x0_lo}, eps);
             break;
         case Method::bq:
-            lower = bpser_(&b0, &a0, &y0, &eps);
+            lower = power_series(b0, a0, {y0, y0_lo}, eps);
             lower_is_w = false;
             break;
         case Method::cf:
-            lower = bfrac_(&a0, &b0, &x0, &y0, &lambda, &tolerance);
+            lower = continued_fraction(a0, b0, {x0, x0_lo}, {y0, y0_lo}, lambda, tolerance);
             break;
         case Method::ba: {
             lower = asymptotic_expansion(a0, b0, exact_lambda, 100.0 * eps);
@@ -588,11 +655,11 @@ int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, i
             lower = 0.0;
             if (method == Method::gr) {
                 int n = 20;
-                lower = bup_(&b0, &a0, &y0, &x0, &n, &eps);
+                lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps);
                 b0 += n;
             }
             int ierr1;
-            bgrat_(&b0, &a0, &y0, &x0, &lower, &tolerance, &ierr1);
+            gamma_expansion(b0, a0, {y0, y0_lo}, {x0, x0_lo}, &lower, tolerance, &ierr1);
             lower_is_w = false;
             break;
         }
@@ -603,17 +670,16 @@ int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, i
                 n -= 1;
                 b0 = 1.0;
             }
-            lower = bup_(&b0, &a0, &y0, &x0, &n, &eps);
+            lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps);
             if (x0 <= 0.7) {
-                lower += bpser_(&a0, &b0, &x0, &eps);
+                lower += power_series(a0, b0, {x0, x0_lo}, eps);
             } else {
                 if (a0 <= 15.0) {
-                    int twenty = 20;
-                    lower += bup_(&a0, &b0, &x0, &y0, &twenty, &eps);
+                    lower += recurrence_sum(a0, b0, {x0, x0_lo}, {y0, y0_lo}, 20, eps);
                     a0 += 20.0;
                 }
                 int ierr1;
-                bgrat_(&a0, &b0, &x0, &y0, &lower, &tolerance, &ierr1);
+                gamma_expansion(a0, b0, {x0, x0_lo}, {y0, y0_lo}, &lower, tolerance, &ierr1);
             }
             break;
         }
@@ -626,4 +692,6 @@ int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, i
     return 0;
 }
 
-}  // extern "C"
+extern "C" int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, int *ierr) {
+    return beta_ratio_exact(*a, *b, {*x, 0.0}, {*y, 0.0}, w, w1, ierr);
+}

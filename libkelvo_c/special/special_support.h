@@ -120,8 +120,9 @@ inline DoubleDouble dd_div(DoubleDouble a, DoubleDouble b) {
 // a + b, which cancels to a few units where x is near the mode and is then multiplied by large
 // parameters. Formed exactly from the exact a + b and (a + b) x, or (a + b) y, whichever of x
 // and y is the smaller: a caller that forms one of them as 1 minus the other (the F and t
-// kernels) forms the smaller one more exactly.
-inline DoubleDouble mode_offset(double a, double b, double x, double y) {
+// kernels) forms the smaller one more exactly. x_lo and y_lo, when given, are the parts of x
+// and y below their doubles (x + x_lo + y + y_lo = 1): (a + b) x_lo is folded in as well.
+inline DoubleDouble mode_offset(double a, double b, double x, double y, double x_lo = 0.0, double y_lo = 0.0) {
     double sum_err;
     const double apb = two_sum(a, b, &sum_err);
     double prod_err;
@@ -129,11 +130,11 @@ inline DoubleDouble mode_offset(double a, double b, double x, double y) {
     if (x <= y) {
         const double p = two_product(apb, x, &prod_err);
         const double d = two_sum(a, -p, &diff_err);
-        return dd_normalize(d, diff_err - (prod_err + sum_err * x));
+        return dd_normalize(d, diff_err - (prod_err + sum_err * x + apb * x_lo));
     }
     const double p = two_product(apb, y, &prod_err);
     const double d = two_sum(p, -b, &diff_err);
-    return dd_normalize(d, diff_err + (prod_err + sum_err * y));
+    return dd_normalize(d, diff_err + (prod_err + sum_err * y + apb * y_lo));
 }
 
 // ln q: for 0 < q < infinity, q = 2^k m with m in [0.75, 1.5); c is the nearest point to m

@@ -34,22 +34,15 @@ const std::map<std::string, std::function<Args(Args)>> kKernels = {
     {"cumt", [](Args a) { Args r(2); cumt_(&a[0], &a[1], &r[0], &r[1]); return r; }},
 };
 
-// Target 1e-14, met by the beta, binomial and negative binomial kernels (worst measured 5.4e-15).
-// The F and t kernels form x = dfd/(dfd + dfn f) and df/(df + t^2) in double; at these shapes
-// I_x moves by up to some 1e4 times the rounding of x, so their bounds are set from the
-// measured worst case (F: 8.1e-13 bulk, 5.2e-13 tail, 3.1e-12 below 1e-30; t: 4.9e-14 below
-// 1e-30), while bratio_ at the very x they form stays within 1e-14 (incomplete_beta_test).
+// Target 1e-14 for every kernel (worst measured: beta, binomial and negative binomial 5.4e-15;
+// F 3.4e-15 in the bulk, 1.8e-15 in the tails, 1.3e-15 below 1e-30; t 1.1e-15 below 1e-30).
+// The F and t kernels form x = dfd/(dfd + dfn f) and df/(df + t^2) with their rounding
+// errors and take the ratio at the exact x: at these shapes I_x moves by up to some 1e4
+// times the rounding of x, which in double alone cost up to 3.1e-12.
 TEST(LargeShapeKernels, EachTailWithinItsBound) {
-    const std::map<std::string, std::map<std::string, double>> bounds = {
-        {"cumf", {{"bulk", 1.5e-12}, {"tail", 1e-12}, {"tail/deep", 5e-12}, {"edge/deep", 5e-12}}},
-        {"cumt", {{"tail/deep", 7e-14}}},
-    };
     for (const auto &[name, kernel] : kKernels) {
-        const auto it = bounds.find(name);
-        const auto regions = it == bounds.end() ? std::map<std::string, double>{} : it->second;
         for (size_t k : {0, 1}) {
-            expect_within(worst_by_region(table(), name, kernel, k, tails), name + (k == 0 ? " P" : " Q"), 1e-14,
-                          regions);
+            expect_within(worst_by_region(table(), name, kernel, k, tails), name + (k == 0 ? " P" : " Q"), 1e-14);
         }
     }
 }

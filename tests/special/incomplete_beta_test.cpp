@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "beta_ratio_exact.h"
 #include "deadline.h"
 #include "kelvo/kelvo.h"
 #include "reference_table.h"
@@ -127,6 +128,47 @@ TEST(IncompleteBeta, SymmetryOverTheTables) {
         const Result s = ratio(row.args[1], row.args[0], row.args[3], row.args[2]);
         EXPECT_NEAR(s.w1, r.w, 1e-15 * std::fabs(r.w) + 1e-300) << row.text;
         EXPECT_NEAR(s.w, r.w1, 1e-15 * std::fabs(r.w1) + 1e-300) << row.text;
+    }
+}
+
+// The double-double entry at x + x_lo: at these shapes a shift of a quarter ulp in x moves
+// the smaller ratio by 1e-14 to 1e-12 of itself, and the move must be x_lo times the density
+// x^(a-1) y^(b-1)/B(a, b) = brcomp_/(x y) (to first order; the next is below 1e-12 of it).
+// The cases run through the methods the large shapes amplify (GR, BQ, UP with GR, CF and
+// BA); dropping the low part in any of them leaves a move of 0, or of the wrong size.
+TEST(IncompleteBeta, DoubleDoubleVariableMovesByTheDensity) {
+    struct Case {
+        double a, b, x;
+    };
+    const Case cases[] = {
+        {1e5, 0.5, 1.0 - 6.5e-3}, {2e5, 0.5, 1.0 - 3.4e-3}, {1e4, 0.5, 0.95}, {1500.0, 0.5, 0.65},
+        {0.5, 1500.0, 0.35},      {1e5, 30.0, 0.996},       {1e5, 20.0, 0.996}, {5e5, 3e5, 0.605},
+        {3e5, 5e5, 0.395},        {5e5, 5e5, 0.504},        {3e3, 5e3, 0.425},
+    };
+    for (const Case &c : cases) {
+        // x on a grid of 2^-24, so that 1 - x is exact; the smaller of x and y gets the low
+        // part, the other its negative.
+        double x = std::round(c.x * 0x1p24) / 0x1p24;
+        double y = 1.0 - x;
+        const double small = std::min(x, y);
+        const double lo = 0.25 * (std::nextafter(small, 1.0) - small);
+        const double x_lo = x <= y ? lo : -lo;
+        double w0, w10, w, w1;
+        int ierr0 = -1, ierr = -1;
+        kelvo::special::beta_ratio_exact(c.a, c.b, {x, 0.0}, {y, 0.0}, &w0, &w10, &ierr0);
+        kelvo::special::beta_ratio_exact(c.a, c.b, {x, x_lo}, {y, -x_lo}, &w, &w1, &ierr);
+        ASSERT_EQ(ierr0, 0);
+        ASSERT_EQ(ierr, 0);
+        double a = c.a, b = c.b;
+        const double expected = x_lo * brcomp_(&a, &b, &x, &y) / (x * y);
+        // The directly computed (smaller) member of the pair.
+        const double move = w0 <= w10 ? w - w0 : w10 - w1;
+        const double smaller = std::min(w0, w10);
+        // Each case is chosen so the move is at least 1e-14 of the ratio (some 50 times the
+        // scatter of the difference of the two evaluations, measured at most 4e-16 of the
+        // ratio), and it is then within 2% (worst measured 1.6%).
+        ASSERT_GT(std::fabs(expected), 1e-14 * smaller) << c.a << " " << c.b << " " << x;
+        EXPECT_NEAR(move, expected, 0.02 * std::fabs(expected)) << c.a << " " << c.b << " " << x << ": " << smaller;
     }
 }
 
