@@ -226,14 +226,14 @@ TEST(Kernels, EveryCallEndsForExtremeArguments) {
 // (2026-12, beside each): where a beta variable underflows its power is formed from the
 // variable's factors, within an ulp or two (5e-16); t at df = 1e30 and 1e300 goes through the
 // beta ratio at a shape of 5e29 and more with b = 1/2, within about 3 ulp (7e-16), and
-// 3.2e-15 in its far tail; the rest is the accuracy of what the limits rest on: the gamma
+// in its far tail too; the rest is the accuracy of what the limits rest on: the gamma
 // ratio for the infinite degrees of freedom and the gamma law of huge beta shapes (5e-15,
 // 3.6e-15), its series at x = 1.5e-200 with shape 1.5 (3.7e-15) and the normal kernel under
 // the huge gamma shapes (1.1e-15).
 TEST(Kernels, AgreeWithTheReferenceAtTheEndsOfTheDoubleRange) {
     static const auto rows = load_table("kernel_limits_reference.txt");
     const Bound bounds[] = {
-        {"cumt", 8e-16, {{"huge_df/deep", 5e-15}}},
+        {"cumt", 8e-16, {}},
         {"cumf", 1e-15, {{"infinite_df", 6e-15}, {"subnormal/deep", 5e-15}}},
         {"cumgam", 2e-15, {}},
         {"cumchi", 1e-15, {}},
