@@ -122,7 +122,7 @@ double asymptotic_expansion(double av, double bv, DoubleDouble lam, double eps) 
 
 // I_x(a, b) by the power series of x^a/(a B(a, b)) (b <= 1 or b x <= 0.7); a ln x is taken
 // at the exact x (ln(x + x_lo) = ln x + x_lo/x), the series at x.hi.
-[[gnu::noinline]] double power_series(double av, double bv, DoubleDouble x, double eps) {
+double power_series(double av, double bv, DoubleDouble x, double eps) {
     const double xv = x.hi;
     if (xv == 0.0) return 0.0;
     double a_copy = av;
@@ -257,7 +257,7 @@ namespace {
 // recurrence, scaled by exp(-mu) while summing when the terms could overflow; the prefactor
 // at the exact x. Term i of the sum carries x^i: at x.hi (1 + e), e = x.lo/x.hi, it gains
 // the factor 1 + i e to first order, so the sum gains e times the sum of i times the terms.
-[[gnu::noinline]] double recurrence_sum(double av, double bv, DoubleDouble x, DoubleDouble y, int nv, double eps) {
+double recurrence_sum(double av, double bv, DoubleDouble x, DoubleDouble y, int nv, double eps) {
     const double xv = x.hi;
     if (nv < 1) return quiet_nan;  // n must be a positive integer
     const double apb = av + bv;
@@ -316,7 +316,7 @@ namespace {
 
 // I_x(a, b) by the continued fraction of Algorithm 708 (a, b > 1, lambda = (a + b) y - b):
 // the prefactor at the exact x, the fraction at x.hi with the given lambda.
-[[gnu::noinline]] double continued_fraction(double av, double bv, DoubleDouble x, DoubleDouble y, double lambda, double eps) {
+double continued_fraction(double av, double bv, DoubleDouble x, DoubleDouble y, double lambda, double eps) {
     const double result = beta_prefactor_exact(av, bv, x, y);
     if (result == 0.0) return 0.0;
     const double xv = x.hi;
@@ -380,7 +380,7 @@ namespace {
 // after the expansion of the incomplete gamma ratio in terms of Q(b, z)); ln x, and with it z
 // and the prefactor, at the exact x.
 
-[[gnu::noinline]] void gamma_expansion(double av, double bv, DoubleDouble x, DoubleDouble y, double *w, double eps, int *ierr) {
+void gamma_expansion(double av, double bv, DoubleDouble x, DoubleDouble y, double *w, double eps, int *ierr) {
     *ierr = 1;
     double a_copy = av;
     double *a = &a_copy;
