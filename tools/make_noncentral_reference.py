@@ -146,7 +146,7 @@ def kernel_cases():
             for k in (-8, -3, 0, 2, 8):
                 add("cumchn", "huge", df + nc + k * sd, df, nc)
 
-    # The examples.
+    # Cases reported wrong before these kernels.
     add("cumchn", "examples", 40.0, 3.0, 5.0)
     for x in (100.0, 150.0, 200.0):
         add("cumchn", "examples", x, 1.0, 10.0)

@@ -84,7 +84,7 @@ TEST(Noncentral, DriversSolveOnTheSmallerTail) {
     }
 }
 
-// The example: on P = 1.65977e-5 the old series had a jump near 18 onto which the
+// A reported case: on P = 1.65977e-5 the old series had a jump near 18 onto which the
 // search converged; the accurate kernel has P = 1.65977e-5 at the noncentrality where the
 // mixture really takes that value.
 TEST(Noncentral, NoncentralitySolveFindsTheTrueRoot) {
