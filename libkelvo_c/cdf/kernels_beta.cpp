@@ -21,9 +21,8 @@ using kelvo::special::DoubleDouble;
 using kelvo::special::two_product;
 using kelvo::special::two_sum;
 
-// The beta variable of the F and t distributions is a quotient x = n/d. At large degrees of
-// freedom the ratio moves by up to (a + b) times the rounding of x, so x and y = 1 - x go to
-// the ratio with their rounding errors: n and d are formed exactly (two-product, two-sum),
+// The beta variable of the F and t distributions is a quotient x = n/d, and x and y = 1 - x
+// go to the ratio with their rounding errors: n and d are formed exactly (two-product, two-sum),
 // and for the quotient h already formed (by division, or as 1 minus the other quotient) the
 // low part is (n - h d)/d, the residual n_hi - h d_hi exact by the fused multiply-add. A low
 // part that is not finite (an operand overflowed) is dropped.
@@ -113,10 +112,6 @@ void beta_ratio(double a, double b, BetaVariable v, double *lower, double *upper
     int ierr = 0;
     kelvo::special::beta_ratio_exact(a, b, v.x, v.y, lower, upper, &ierr);
     if (std::isnan(*lower) && !std::isnan(a + b + x + y)) gamma_law_tails(a, b, x, y, lower, upper);
-}
-
-void beta_ratio(double a, double b, double x, double y, double *lower, double *upper) {
-    beta_ratio(a, b, BetaVariable{{x, 0.0}, {y, 0.0}}, lower, upper);
 }
 
 // I_x(a, b) and its complement at the exact variable, with the limits of cumbet_ at x or y
@@ -225,15 +220,7 @@ struct Power {
 extern "C" {
 
 int cumbet_(double *x, double *y, double *a, double *b, double *cum, double *ccum) {
-    if (*x <= 0.0) {
-        *cum = 0.0;
-        *ccum = 1.0;
-    } else if (*y <= 0.0) {
-        *cum = 1.0;
-        *ccum = 0.0;
-    } else {
-        beta_ratio(*a, *b, *x, *y, cum, ccum);
-    }
+    cumulative_beta_at(BetaVariable{{*x, 0.0}, {*y, 0.0}}, *a, *b, cum, ccum);
     return 0;
 }
 
