@@ -1,11 +1,9 @@
 // The six base generators, the current selection, and the three uniform draws through which
 // the rest of the library consumes randomness.
 #include "generators/registry.h"
+#include "generators/uniform_source.h"
 
-#include <cmath>
-#include <limits>
 
-#include "fortran_runtime.h"
 #include "kelvo/kelvo.h"
 
 namespace kelvo {
@@ -25,10 +23,6 @@ namespace {
 
 int current_generator = 0;
 int current_virtual_generator = 0;
-
-// The smallest largest draw over the registry: a larger range has no accepted draw for
-// some generator.
-constexpr double kLargestRange = 2147483561.0;
 
 }  // namespace
 
@@ -66,23 +60,7 @@ void fill_ranf(double *out, int64_t count, double width, double low) {
 double ignlgi(void) { return static_cast<double>(generator_registry[kelvo::current_generator].draw()); }
 
 double ignuin_(double *low, double *high) {
-    // A range no generator can draw from gives NaN instead of dividing by zero or
-    // rejecting forever.
-    double span = *high - *low + 1.0;
-    if (!std::isfinite(*low) || !std::isfinite(*high) || !(span >= 1.0) ||
-        span > kelvo::kLargestRange) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    uint32_t n = static_cast<uint32_t>(d_int(&span));
-    if (n == 1) return *low;
-
-    uint32_t largest = generator_registry[kelvo::current_generator].largest_draw;
-    uint32_t threshold = largest - largest % n;
-    uint32_t u;
-    do {
-        u = generator_registry[kelvo::current_generator].draw();
-    } while (u >= threshold);
-    return *low + static_cast<double>(u % n);
+    return kelvo::with_current_source([&](auto &source) { return kelvo::uniform_integer(source, *low, *high); });
 }
 
 }  // extern "C"

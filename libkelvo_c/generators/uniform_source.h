@@ -6,7 +6,9 @@
 // generator, so that the draws inline into the deviate's loop.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "generators/registry.h"
 #include "kelvo/kelvo.h"
@@ -30,6 +32,28 @@ decltype(auto) with_current_source(F &&f) {
     const GeneratorRow &row = generator_registry[get_current_generator()];
     RegistrySource source{row.draw, row.scale, row.largest_draw};
     return f(source);
+}
+
+// The smallest largest draw over the six generators: a larger range has no accepted draw for
+// some generator.
+constexpr double kLargestUniformIntegerRange = 2147483561.0;
+
+// ignuin_: an integer in [low, high] with every value equally likely, by rejecting the draws
+// at and above the largest multiple of the range. A range no generator can draw from gives
+// NaN instead of dividing by zero or rejecting forever.
+template <class Source>
+double uniform_integer(Source &source, double low, double high) {
+    double span = high - low + 1.0;
+    if (!std::isfinite(low) || !std::isfinite(high) || !(span >= 1.0) || span > kLargestUniformIntegerRange)
+        return std::numeric_limits<double>::quiet_NaN();
+    uint32_t n = static_cast<uint32_t>(std::trunc(span));
+    if (n == 1) return low;
+    uint32_t largest = source.largest();
+    uint32_t threshold = largest - largest % n;
+    uint32_t u;
+    do u = source.draw();
+    while (u >= threshold);
+    return low + static_cast<double>(u % n);
 }
 
 // One generator of any of the six kinds, owned by its user (the generator objects).
