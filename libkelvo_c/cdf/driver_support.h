@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "kelvo/kelvo.h"
+#include "solvers.h"
 
 namespace kelvo::cdf {
 
@@ -91,22 +92,22 @@ struct Solve {
 
 // Bracketing search for *x over [small, big] from `start`. evaluate(x, fval) stores the
 // kernel's value minus the target in fval and returns false to stop the search at once.
+// The search's state is this call's own.
 template <class Evaluate>
 Solve search(double *x, double small, double big, double start, Evaluate &&evaluate) {
-    double abs_step = kAbsStep, rel_step = kRelStep, factor = kStepFactor;
-    double abs_tol = kAbsTol, rel_tol = kRelTol;
-    dstinv_(&small, &big, &abs_step, &rel_step, &factor, &abs_tol, &rel_tol);
+    SearchState state;
+    search_set_up(state, small, big, kAbsStep, kRelStep, kStepFactor, kAbsTol, kRelTol);
     Solve s;
     int f_above = 0;
     double fval = 0.0;
     *x = start;
-    dinvr_(&s.status, x, &fval, &s.below_range, &f_above);
+    search_step(state, &s.status, x, &fval, &s.below_range, &f_above);
     while (s.status == 1) {
         if (!evaluate(*x, fval)) {
             s.stopped = true;
             return s;
         }
-        dinvr_(&s.status, x, &fval, &s.below_range, &f_above);
+        search_step(state, &s.status, x, &fval, &s.below_range, &f_above);
     }
     return s;
 }
@@ -115,22 +116,22 @@ namespace detail {
 
 // The zero finder on [0, high] for *variable, with *complement = 1 - *variable after every
 // step. Values of the equation already known at a point (`known`, pairs of point and value)
-// are passed back without evaluating it again.
+// are passed back without evaluating it again. The zero finder's state is this call's own.
 template <class Evaluate, size_t N>
 Solve zero_on(double *variable, double *complement, double high,
               const std::array<std::array<double, 2>, N> &known, Evaluate &evaluate) {
-    double low = 0.0, abs_tol = kAbsTol, rel_tol = kRelTol;
-    dstzr_(&low, &high, &abs_tol, &rel_tol);
+    ZeroState state;
+    zero_set_up(state, 0.0, high, kAbsTol, kRelTol);
     Solve s;
     int f_above = 0;
     double fval = 0.0, x_low = 0.0, x_high = 0.0;
-    dzror_(&s.status, variable, &fval, &x_low, &x_high, &s.below_range, &f_above);
+    zero_step(state, &s.status, variable, &fval, &x_low, &x_high, &s.below_range, &f_above);
     *complement = 1.0 - *variable;
     while (s.status == 1) {
         const auto hit = std::find_if(known.begin(), known.end(),
                                       [&](const auto &k) { return k[0] == *variable; });
         fval = hit != known.end() ? (*hit)[1] : evaluate();
-        dzror_(&s.status, variable, &fval, &x_low, &x_high, &s.below_range, &f_above);
+        zero_step(state, &s.status, variable, &fval, &x_low, &x_high, &s.below_range, &f_above);
         *complement = 1.0 - *variable;
     }
     return s;

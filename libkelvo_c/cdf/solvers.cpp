@@ -13,7 +13,9 @@
 //   tiny tails do not underflow it, and over a bracket that spans many decades the middle
 //   used by the safeguards is taken in the exponent (the geometric mean of the ends).
 //
-// Each solver's progress lives in one process-global instance: one solve at a time.
+// A solve's progress lives in a state the caller passes (solvers.h): the distribution drivers
+// keep one per call; the exported reverse-communication routines keep one process-wide
+// instance of each solver, one solve at a time, as they are documented.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -24,36 +26,16 @@
 #include "fortran_runtime.h"
 #include "host_interface.h"
 #include "kelvo/kelvo.h"
+#include "solvers.h"
 
 namespace {
 
-struct SearchState {
-    // Set-up.
-    double small = 0, big = 0, abs_step = 0, rel_step = 0, step_factor = 0, abs_tol = 0, rel_tol = 0;
-    // Progress.
-    int resume_point = 0;
-    double start = 0, f_small = 0, f_big = 0;
-    bool increasing = false;
-    double step = 0, lower = 0, upper = 0;
-    double zero_low = 0, zero_high = 0;  // the zero finder's final ends
-    int zero_below = 0, zero_above = 0;  // flags the zero finder writes and the search ignores
-} search;
+using kelvo::cdf::SearchState;
+using kelvo::cdf::ZeroState;
 
-struct ZeroState {
-    // Set-up.
-    double low_init = 0, high_init = 0, abs_tol = 0, rel_tol = 0;
-    double exponent_floor = 0;  // the inner end's least magnitude in the exponent middle
-    // Progress.
-    int resume_point = 0;
-    double b = 0, fb = 0, k = 0, fk = 0, a = 0, fa = 0, d = 0, fd = 0, w = 0, h = 0;
-    int stall_count = 0;
-    bool first_step = false;
-    bool halved = false;  // the last step went the whole half-interval, or was a bisection
-    bool crossed = false; // the last point lay beyond the answer, on the counterpoint's side
-    int span_mark = 0;    // the exponent span when it last halved
-    int slow_steps = 0;   // steps since then
-    long evaluations = 0;
-} zero;
+// The states of the exported routines.
+SearchState process_search;
+ZeroState process_zero;
 
 // With positive tolerances the zero finder ends within a few thousand evaluations over any
 // finite bracket. The drivers' solves take at most 277 (measured over the reference tables
@@ -117,8 +99,9 @@ double absolute_tolerance_floor(double abs_tol, double rel_tol) {
 }
 
 void report_start_outside_range() {
-    static int status = 0;
-    static int unit = 0;
+    // The console writes its status back: a cell of this call, not a shared one.
+    int status = 0;
+    int unit = 0;
     char text[] = " SMALL, X, BIG not monotone in INVR";
     basout_(&status, &unit, text, static_cast<long>(std::strlen(text)));
 }
@@ -139,8 +122,7 @@ inline void ask(int &resume_point, int next, int *status, double *x, double poin
 // keep the best point in b, then test for convergence or take the next step.
 enum class ZeroStep { Reset, Best };
 
-void zero_continue(ZeroStep entry, int *status, double *x, double *x_low, double *x_high) {
-    auto &z = zero;
+void zero_continue(ZeroState &z, ZeroStep entry, int *status, double *x, double *x_low, double *x_high) {
     if (entry == ZeroStep::Reset) {
         z.k = z.a;
         z.fk = z.fa;
@@ -230,13 +212,12 @@ void zero_continue(ZeroStep entry, int *status, double *x, double *x_low, double
 }
 
 // The search's last phase: the zero finder over [lower, upper].
-void search_zero_phase(int *status, double *x, double *fval, bool first) {
-    auto &s = search;
+void search_zero_phase(SearchState &s, int *status, double *x, double *fval, bool first) {
     if (first) {
-        dstzr_(&s.lower, &s.upper, &s.abs_tol, &s.rel_tol);
+        kelvo::cdf::zero_set_up(s.zero, s.lower, s.upper, s.abs_tol, s.rel_tol);
         *status = 0;
     }
-    dzror_(status, x, fval, &s.zero_low, &s.zero_high, &s.zero_below, &s.zero_above);
+    kelvo::cdf::zero_step(s.zero, status, x, fval, &s.zero_low, &s.zero_high, &s.zero_below, &s.zero_above);
     if (*status == 1) {
         s.resume_point = 6;
         return;
@@ -247,40 +228,37 @@ void search_zero_phase(int *status, double *x, double *fval, bool first) {
 
 }  // namespace
 
-extern "C" {
+namespace kelvo::cdf {
 
-int dinvr_0_(int selector, int *status, double *x, double *fval, int *below_range, int *f_above,
-             double *small, double *big, double *abs_step, double *rel_step, double *step_factor,
-             double *abs_tol, double *rel_tol) {
-    auto &s = search;
-    if (selector == 1) {
-        s.small = *small;
-        s.big = *big;
-        s.abs_step = *abs_step;
-        s.rel_step = *rel_step;
-        s.step_factor = *step_factor;
-        s.abs_tol = *abs_tol;
-        s.rel_tol = *rel_tol;
-        return 0;
-    }
+void search_set_up(SearchState &s, double small, double big, double abs_step, double rel_step,
+                   double step_factor, double abs_tol, double rel_tol) {
+    s.small = small;
+    s.big = big;
+    s.abs_step = abs_step;
+    s.rel_step = rel_step;
+    s.step_factor = step_factor;
+    s.abs_tol = abs_tol;
+    s.rel_tol = rel_tol;
+}
 
+void search_step(SearchState &s, int *status, double *x, double *fval, int *below_range, int *f_above) {
     if (*status <= 0) {
         // A NaN start value fails this test too.
         if (!(s.small <= *x && *x <= s.big)) {
             report_start_outside_range();
             *status = -100;
-            return 0;
+            return;
         }
         s.start = *x;
         ask(s.resume_point, 1, status, x, s.small);
-        return 0;
+        return;
     }
 
     switch (s.resume_point) {
     case 1:
         s.f_small = *fval;
         ask(s.resume_point, 2, status, x, s.big);
-        return 0;
+        return;
     case 2: {
         s.f_big = *fval;
         s.increasing = s.f_big > s.f_small;  // equal values count as decreasing
@@ -296,14 +274,14 @@ int dinvr_0_(int selector, int *status, double *x, double *fval, int *below_rang
             s.step = std::fmax(s.abs_step, s.rel_step * std::fabs(s.start));
             ask(s.resume_point, 3, status, x, s.start);
         }
-        return 0;
+        return;
     }
     case 3: {
         double y = *fval;
         if (y == 0) {
             *status = 0;
             *x = s.start;
-            return 0;
+            return;
         }
         bool above = (s.increasing && y < 0) || (!s.increasing && y > 0);
         if (above) {
@@ -315,7 +293,7 @@ int dinvr_0_(int selector, int *status, double *x, double *fval, int *below_rang
             s.lower = std::fmax(s.upper - s.step, s.small);
             ask(s.resume_point, 5, status, x, s.lower);
         }
-        return 0;
+        return;
     }
     case 4: {
         double y = *fval;
@@ -330,9 +308,9 @@ int dinvr_0_(int selector, int *status, double *x, double *fval, int *below_rang
             *status = -1, *below_range = 0, *f_above = s.increasing ? 0 : 1;
             *x = s.big;
         } else {
-            search_zero_phase(status, x, fval, true);
+            search_zero_phase(s, status, x, fval, true);
         }
-        return 0;
+        return;
     }
     case 5: {
         double y = *fval;
@@ -347,18 +325,91 @@ int dinvr_0_(int selector, int *status, double *x, double *fval, int *below_rang
             *status = -1, *below_range = 1, *f_above = s.increasing ? 1 : 0;
             *x = s.small;
         } else {
-            search_zero_phase(status, x, fval, true);
+            search_zero_phase(s, status, x, fval, true);
         }
-        return 0;
+        return;
     }
     case 6:
-        search_zero_phase(status, x, fval, false);
-        return 0;
+        search_zero_phase(s, status, x, fval, false);
+        return;
     default:
         // Continuing a search that was never started: nothing to continue.
         *status = -100;
-        return 0;
+        return;
     }
+}
+
+void zero_set_up(ZeroState &z, double x_low_init, double x_high_init, double abs_tol, double rel_tol) {
+    z.low_init = x_low_init;
+    z.high_init = x_high_init;
+    z.abs_tol = abs_tol;
+    z.rel_tol = rel_tol;
+    z.exponent_floor = absolute_tolerance_floor(z.abs_tol, z.rel_tol);
+}
+
+void zero_step(ZeroState &z, int *status, double *x, double *fval, double *x_low, double *x_high,
+               int *below_range, int *f_above) {
+    if (*status <= 0) {
+        *x_low = z.low_init;
+        *x_high = z.high_init;
+        z.b = *x_low;
+        z.evaluations = 1;
+        ask(z.resume_point, 1, status, x, z.b);
+        return;
+    }
+
+    switch (z.resume_point) {
+    case 1:
+        z.fb = *fval;
+        *x_low = *x_high;
+        z.a = *x_high;
+        ++z.evaluations;
+        ask(z.resume_point, 2, status, x, z.a);
+        return;
+    case 2:
+        if (z.fb < 0 && *fval < 0) {
+            *status = -1, *below_range = *fval < z.fb, *f_above = 0;
+            return;
+        }
+        if (z.fb > 0 && *fval > 0) {
+            *status = -1, *below_range = *fval > z.fb, *f_above = 1;
+            return;
+        }
+        z.fa = *fval;
+        z.first_step = true;
+        z.crossed = true;
+        z.span_mark = std::numeric_limits<int>::max();
+        zero_continue(z, ZeroStep::Reset, status, x, x_low, x_high);
+        return;
+    case 3:
+        z.fb = *fval;
+        z.crossed = no_sign_change(z.fk, z.fb);
+        if (z.crossed) {
+            zero_continue(z, ZeroStep::Reset, status, x, x_low, x_high);
+        } else {
+            z.stall_count = z.halved ? 0 : z.stall_count + 1;
+            zero_continue(z, ZeroStep::Best, status, x, x_low, x_high);
+        }
+        return;
+    default:
+        // Continuing a solve that was never started: nothing to continue.
+        *status = -1;
+        return;
+    }
+}
+
+}  // namespace kelvo::cdf
+
+extern "C" {
+
+int dinvr_0_(int selector, int *status, double *x, double *fval, int *below_range, int *f_above,
+             double *small, double *big, double *abs_step, double *rel_step, double *step_factor,
+             double *abs_tol, double *rel_tol) {
+    if (selector == 1)
+        kelvo::cdf::search_set_up(process_search, *small, *big, *abs_step, *rel_step, *step_factor, *abs_tol, *rel_tol);
+    else
+        kelvo::cdf::search_step(process_search, status, x, fval, below_range, f_above);
+    return 0;
 }
 
 int dinvr_(int *status, double *x, double *fval, int *below_range, int *f_above) {
@@ -375,63 +426,11 @@ int dstinv_(double *small, double *big, double *abs_step, double *rel_step, doub
 int dzror_0_(int selector, int *status, double *x, double *fval, double *x_low, double *x_high,
              int *below_range, int *f_above, double *x_low_init, double *x_high_init,
              double *abs_tol, double *rel_tol) {
-    auto &z = zero;
-    if (selector == 1) {
-        z.low_init = *x_low_init;
-        z.high_init = *x_high_init;
-        z.abs_tol = *abs_tol;
-        z.rel_tol = *rel_tol;
-        z.exponent_floor = absolute_tolerance_floor(z.abs_tol, z.rel_tol);
-        return 0;
-    }
-
-    if (*status <= 0) {
-        *x_low = z.low_init;
-        *x_high = z.high_init;
-        z.b = *x_low;
-        z.evaluations = 1;
-        ask(z.resume_point, 1, status, x, z.b);
-        return 0;
-    }
-
-    switch (z.resume_point) {
-    case 1:
-        z.fb = *fval;
-        *x_low = *x_high;
-        z.a = *x_high;
-        ++z.evaluations;
-        ask(z.resume_point, 2, status, x, z.a);
-        return 0;
-    case 2:
-        if (z.fb < 0 && *fval < 0) {
-            *status = -1, *below_range = *fval < z.fb, *f_above = 0;
-            return 0;
-        }
-        if (z.fb > 0 && *fval > 0) {
-            *status = -1, *below_range = *fval > z.fb, *f_above = 1;
-            return 0;
-        }
-        z.fa = *fval;
-        z.first_step = true;
-        z.crossed = true;
-        z.span_mark = std::numeric_limits<int>::max();
-        zero_continue(ZeroStep::Reset, status, x, x_low, x_high);
-        return 0;
-    case 3:
-        z.fb = *fval;
-        z.crossed = no_sign_change(z.fk, z.fb);
-        if (z.crossed) {
-            zero_continue(ZeroStep::Reset, status, x, x_low, x_high);
-        } else {
-            z.stall_count = z.halved ? 0 : z.stall_count + 1;
-            zero_continue(ZeroStep::Best, status, x, x_low, x_high);
-        }
-        return 0;
-    default:
-        // Continuing a solve that was never started: nothing to continue.
-        *status = -1;
-        return 0;
-    }
+    if (selector == 1)
+        kelvo::cdf::zero_set_up(process_zero, *x_low_init, *x_high_init, *abs_tol, *rel_tol);
+    else
+        kelvo::cdf::zero_step(process_zero, status, x, fval, x_low, x_high, below_range, f_above);
+    return 0;
 }
 
 int dzror_(int *status, double *x, double *fval, double *x_low, double *x_high, int *below_range,
