@@ -121,14 +121,14 @@ TEST(DriversOnThreads, GiveTheSingleThreadAnswers) {
     const std::vector<Call> calls = cases();
     std::vector<Outcome> expected;
     for (const Call &c : calls) expected.push_back(run(c));
-    // The table holds solves that end in and outside the range, not only errors.
-    int solved = 0, outside = 0;
+    // Every call of the table succeeds but the five whose answer lies outside the range.
+    size_t solved = 0, outside = 0;
     for (const Outcome &o : expected) {
         solved += o.status == 0;
         outside += o.status == 1 || o.status == 2;
     }
-    ASSERT_GT(solved, 60);
-    ASSERT_EQ(outside, 5);
+    ASSERT_EQ(outside, 5u);
+    ASSERT_EQ(solved + outside, calls.size());
 
     // Each thread runs the table several times from its own offset, so that different
     // drivers and solvers overlap.
