@@ -40,6 +40,8 @@ using detail::VarType;
 
 char *storage_bytes(size_t offset) { return reinterpret_cast<char *>(stack_.Stk) + offset; }
 
+size_t bytes_copied_out = 0;
+
 bool place_input(int position, const Value &arg) {
     auto &var = detail::call_state().vars[static_cast<size_t>(position)];
     size_t offset = 0;
@@ -72,6 +74,7 @@ Value take_variable(const detail::Variable &var) {
             return v;
         }
     }
+    bytes_copied_out += count * (var.type == VarType::Real ? sizeof(double) : sizeof(int));
     if (var.type == VarType::Real) {
         const double *reals = reinterpret_cast<const double *>(storage_bytes(var.offset));
         v.real.assign(reals, reals + count);
@@ -162,6 +165,8 @@ CallResult call_toolbox_function(const ToolboxFunction &f, const std::vector<Val
     detail::storage_release_all();
     return result;
 }
+
+size_t output_bytes_copied() { return bytes_copied_out; }
 
 }  // namespace tessel
 

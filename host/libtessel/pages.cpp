@@ -51,13 +51,14 @@ Freed &freed() {
     return *list;
 }
 
-// The smallest freed block of at least `length`, cut to `length`; empty when none fits.
+// The smallest freed block of at least `length`, the latest freed among equals (its pages
+// are likeliest still cached), cut to `length`; empty when none fits.
 Block take_freed(std::size_t length) {
     Freed &f = freed();
     std::lock_guard guard(f.lock);
     auto best = f.blocks.end();
     for (auto it = f.blocks.begin(); it != f.blocks.end(); ++it)
-        if (it->length >= length && (best == f.blocks.end() || it->length < best->length)) best = it;
+        if (it->length >= length && (best == f.blocks.end() || it->length <= best->length)) best = it;
     if (best == f.blocks.end()) return {};
     Block block = *best;
     f.blocks.erase(best);

@@ -61,4 +61,8 @@ struct CallResult {
 // Console lines the toolbox prints go to standard output while it runs.
 CallResult call_toolbox_function(const ToolboxFunction& f, const std::vector<Value>& args, int nout);
 
+// Bytes of matrix outputs copied out of host storage into results since the process started;
+// outputs handed over by their pages add nothing.
+std::size_t output_bytes_copied();
+
 }  // namespace tessel
