@@ -171,7 +171,7 @@ int createvar_(int *k, char *code, int *m, int *n, int *l, unsigned long code_le
     size_t bytes = count > INT32_MAX ? 0 : static_cast<size_t>(count) * element;
     // A large real output gets pages of its own, so that its result can take them over.
     bool movable = letter == 'd' && bytes >= tessel::pages::kLargeBuffer &&
-                   tessel::pages::huge_pages_in_effect() && tessel::detail::storage_take_pages(bytes, offset);
+                   tessel::detail::storage_take_pages(bytes, offset);
     if (count > INT32_MAX || (!movable && !tessel::detail::storage_take(bytes, offset))) {
         host_error("%s: Output variable #%d is too large: %d-by-%d elements do not fit in the "
                    "host storage.\n", fname, position, *m, *n);

@@ -4,24 +4,12 @@
 #include <sys/mman.h>
 
 #include <cstdint>
-#include <fstream>
 #include <mutex>
-#include <string>
 #include <vector>
 
 namespace tessel::pages {
 
-bool huge_pages_in_effect() {
-    static const bool in_effect = [] {
-        std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
-        std::string text;
-        std::getline(setting, text);
-        return text.find("[always]") != std::string::npos || text.find("[madvise]") != std::string::npos;
-    }();
-    return in_effect;
-}
-
-void *reserve_aligned(std::size_t length, bool huge) {
+void *reserve_aligned(std::size_t length) {
     // Over-reserve by one huge page, then give back the ends outside the aligned range.
     std::size_t span = length + kHugePage;
     void *raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -32,7 +20,8 @@ void *reserve_aligned(std::size_t length, bool huge) {
     std::size_t tail = start + span - (aligned + length);
     if (tail > 0) munmap(reinterpret_cast<void *>(aligned + length), tail);
     auto *base = reinterpret_cast<void *>(aligned);
-    if (huge) madvise(base, length, MADV_HUGEPAGE);
+    // Refused where the system has no transparent huge pages, which only means small ones.
+    madvise(base, length, MADV_HUGEPAGE);
     return base;
 }
 
@@ -73,7 +62,7 @@ Block map_block(std::size_t bytes, bool &zeroed) {
     std::size_t length = rounded_to_huge_pages(bytes);
     zeroed = false;
     if (Block block = take_freed(length); block.base) return block;
-    void *base = reserve_aligned(length, true);
+    void *base = reserve_aligned(length);
     if (!base) return {};
     zeroed = true;
     return Block{base, length};
@@ -108,7 +97,7 @@ bool refill_from_freed(void *range, std::size_t length) {
 
 Block move_into_block(void *from, std::size_t length) {
     // The destination is aligned as the source is, so that huge pages move whole.
-    void *to = reserve_aligned(length, true);
+    void *to = reserve_aligned(length);
     if (!to) return {};
     void *moved = mremap(from, length, length, MREMAP_MAYMOVE | MREMAP_FIXED | MREMAP_DONTUNMAP, to);
     if (moved == MAP_FAILED) {

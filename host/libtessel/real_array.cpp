@@ -1,5 +1,4 @@
-// Buffers of interpreter matrices: heap memory, or page blocks for large ones where huge
-// pages are in effect.
+// Buffers of interpreter matrices: heap memory, or page blocks for large ones.
 #include "tessel/real_array.h"
 
 #include <algorithm>
@@ -19,7 +18,7 @@ bool RealArray::reallocate(std::size_t count) {
     if (count > SIZE_MAX / sizeof(double)) throw std::bad_alloc();
     std::size_t bytes = count * sizeof(double);
     bool zeroed = false;
-    if (bytes >= pages::kLargeBuffer && pages::huge_pages_in_effect()) {
+    if (bytes >= pages::kLargeBuffer) {
         block_ = pages::map_block(bytes, zeroed);
         if (!block_.base) throw std::bad_alloc();
         data_ = static_cast<double *>(block_.base);

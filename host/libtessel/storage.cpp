@@ -1,7 +1,7 @@
 // Host storage: one anonymous mapping reserved once, so that addresses handed to a gateway
 // never move while it runs. Only the pages a call touches are committed; large calls give
-// theirs back when they end. Where huge pages are in effect the storage asks for them, and a
-// large real output gets whole huge pages of its own, which its result can take over.
+// theirs back when they end. The storage asks for huge pages, and a large real output gets
+// whole huge pages of its own, which its result takes over.
 #include "call_state.h"
 #include "host_interface.h"
 #include "tessel/host_pages.h"
@@ -32,7 +32,7 @@ size_t high_water = 0;
 
 void reserve_once() {
     if (stack_.Stk) return;
-    void *base = pages::reserve_aligned(pages::rounded_to_huge_pages(kCapacity), pages::huge_pages_in_effect());
+    void *base = pages::reserve_aligned(pages::rounded_to_huge_pages(kCapacity));
     if (!base) {
         std::fprintf(stderr, "tessel: cannot reserve host storage\n");
         std::abort();

@@ -32,9 +32,6 @@ bool mapped(const void *address) {
 
 class ResultPages : public testing::Test {
   protected:
-    void SetUp() override {
-        if (!pages::huge_pages_in_effect()) GTEST_SKIP() << "transparent huge pages are off: results are copied";
-    }
     static void SetUpTestSuite() {
         std::string error;
         ASSERT_TRUE(tessel::load_toolbox(KELVO_LOADER, error)) << error;

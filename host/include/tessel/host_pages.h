@@ -1,6 +1,7 @@
 // Page blocks: large buffers as their own anonymous mappings, aligned to a huge page and
-// marked for transparent huge pages, so that a block can move between host storage and an
-// interpreter value by remapping its pages instead of copying them.
+// marked for transparent huge pages (used where the system allows them), so that a block
+// can move between host storage and an interpreter value by remapping its pages instead of
+// copying them, and a dropped block can lend its committed pages to the next one.
 #pragma once
 
 #include <cstddef>
@@ -8,19 +9,14 @@
 namespace tessel::pages {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Buffers from this size on are page blocks, when huge pages are in effect: below it the
-// rounding to whole huge pages wastes too much, and a heap copy costs little.
+// Buffers from this size on are page blocks: below it the rounding to whole huge pages
+// wastes too much, and a heap copy costs little.
 constexpr std::size_t kLargeBuffer = 2 * kHugePage;
 
 struct Block {
     void *base = nullptr;
     std::size_t length = 0;  // a multiple of kHugePage
 };
-
-// Whether the system gives transparent huge pages to the mappings that ask for them
-// ("always" or "madvise"). Without them moving pages costs more than copying (every small
-// page of the next call faults in afresh), so the host then copies as before.
-bool huge_pages_in_effect();
 
 constexpr std::size_t rounded_to_huge_pages(std::size_t bytes) {
     return (bytes + kHugePage - 1) & ~(kHugePage - 1);
@@ -41,7 +37,8 @@ constexpr std::size_t kKeepFreed = std::size_t{1} << 30;
 // empty (it reads as zeros afterwards). `from` and `length` are huge-page aligned. An empty
 // block when the system refuses; the range is then untouched.
 Block move_into_block(void *from, std::size_t length);
-// Reserves `length` bytes of address space aligned to a huge page; null when refused.
-void *reserve_aligned(std::size_t length, bool huge);
+// Reserves `length` bytes of address space aligned to a huge page, pages committed only
+// when touched; null when refused.
+void *reserve_aligned(std::size_t length);
 
 }  // namespace tessel::pages

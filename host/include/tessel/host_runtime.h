@@ -2,8 +2,7 @@
 //
 // The interpreter keeps its own values; the runtime copies the arguments of a toolbox call
 // into host storage, runs the plug-in entry with the function index set, and hands the bound
-// outputs back: large real outputs by moving their pages where huge pages are in effect,
-// the others as copies. Everything here lives in libLibTessel.
+// outputs back: large real outputs by moving their pages, the others as copies. Everything here lives in libLibTessel.
 #pragma once
 
 #include <optional>
