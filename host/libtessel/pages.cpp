@@ -27,8 +27,8 @@ void *reserve_aligned(std::size_t length) {
 
 namespace {
 
-// Freed blocks, oldest first. Committing and zeroing fresh pages costs about as much as
-// filling them, so a large result that is dropped lends its pages to the next one.
+// Freed blocks, oldest first. Committing and zeroing fresh pages costs almost half as much
+// as the uniform fill that writes them, so a dropped result lends its pages to the next.
 struct Freed {
     std::mutex lock;
     std::vector<Block> blocks;
