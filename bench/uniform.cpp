@@ -1,13 +1,15 @@
 // Uniform reals: kelvo_grandunf through the whole host call (arguments into host storage,
 // dispatch, checks, 10^7 draws, result back to an interpreter value), once with each of the
 // six base generators selected, against two peers that fill a buffer of the same size:
-// Boost's mt19937 with uniform_01, and std::mt19937 scaled by 2^-32. All run in turn, several
+// Boost's mt19937 with uniform_01, and std::mt19937 scaled by 2^-32. The bare fill_ranf into
+// the peers' buffer shows how much of the host call is the host's. All run in turn, several
 // rounds; the best round of each is compared.
 #include <benchmark/benchmark.h>
 
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/random/uniform_01.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "bench_common.h"
+#include "kelvo/kelvo.h"
 #include "tessel/host_runtime.h"
 
 namespace {
@@ -28,25 +31,40 @@ constexpr int kRounds = 7;
 const char *const kBoost = "boost mt19937 + uniform_01";
 const char *const kStd = "std::mt19937 * 2^-32";
 
-// Each generator with the largest ratio to Boost's loop it is meant to keep.
+// Each generator with the largest ratio of the host call to the fastest peer it is meant
+// to keep.
 struct Contender {
     const char *generator;
     double target;
 };
 constexpr std::array<Contender, 6> kGenerators = {{
-    {"mt", 1.3}, {"kiss", 1.2}, {"clcg4", 2.0}, {"clcg2", 1.2}, {"urand", 1.2}, {"fsultra", 2.0}}};
+    {"mt", 0.6}, {"kiss", 1.2}, {"clcg4", 1.4}, {"clcg2", 1.2}, {"urand", 1.2}, {"fsultra", 1.4}}};
 
 std::string ours_name(const char *generator) { return std::string("kelvo_grandunf ") + generator; }
+std::string bare_name(const char *generator) { return std::string("fill_ranf ") + generator; }
 
 std::vector<double> buffer(kCount);
 
-void ours(benchmark::State &state, const char *generator) {
-    const tessel::ToolboxFunction *f = tessel::find_toolbox_function("kelvo_grandunf");
+bool select_generator(benchmark::State &state, const char *generator) {
     tessel::CallResult selected = tessel::call_toolbox_function(
         *tessel::find_toolbox_function("kelvo_grandsetgen"), {tessel::Value::string(generator)}, 1);
     if (!selected.ok) state.SkipWithError(selected.error.c_str());
-    host_call(state, f, {tessel::Value::scalar(kRows), tessel::Value::scalar(kCols), tessel::Value::scalar(0),
-                         tessel::Value::scalar(1)});
+    return selected.ok;
+}
+
+void ours(benchmark::State &state, const char *generator) {
+    if (!select_generator(state, generator)) return;
+    host_call(state, tessel::find_toolbox_function("kelvo_grandunf"),
+              {tessel::Value::scalar(kRows), tessel::Value::scalar(kCols), tessel::Value::scalar(0),
+               tessel::Value::scalar(1)});
+}
+
+void bare_fill(benchmark::State &state, const char *generator) {
+    if (!select_generator(state, generator)) return;
+    for (auto _ : state) {
+        fill_ranf(buffer.data(), static_cast<int64_t>(kCount), 1.0, 0.0);
+        benchmark::DoNotOptimize(buffer.data());
+    }
 }
 
 void boost_peer(benchmark::State &state) {
@@ -80,10 +98,14 @@ int main(int argc, char **argv) {
 
     for (int round = 1; round <= kRounds; ++round) {
         std::string suffix = "/round:" + std::to_string(round);
-        for (const Contender &c : kGenerators)
+        for (const Contender &c : kGenerators) {
             benchmark::RegisterBenchmark((ours_name(c.generator) + suffix).c_str(), ours, c.generator)
                 ->Iterations(3)
                 ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((bare_name(c.generator) + suffix).c_str(), bare_fill, c.generator)
+                ->Iterations(3)
+                ->Unit(benchmark::kMillisecond);
+        }
         benchmark::RegisterBenchmark((kBoost + suffix).c_str(), boost_peer)->Iterations(3)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((kStd + suffix).c_str(), std_peer)->Iterations(3)->Unit(benchmark::kMillisecond);
     }
@@ -93,13 +115,17 @@ int main(int argc, char **argv) {
 
     auto &best = reporter.best_ns_per_value;
     if (!best.count(kBoost) || !best.count(kStd)) return 1;
+    double fastest = std::min(best[kBoost], best[kStd]);
     std::printf("\nbest of %d rounds, ns per value: boost %.3f, std %.3f\n", kRounds, best[kBoost], best[kStd]);
-    std::printf("%-10s %10s %12s %10s %8s\n", "generator", "ns/value", "ours/boost", "target", "ours/std");
+    std::printf("%-10s %10s %10s %12s %8s %12s %12s\n", "generator", "call ns", "fill ns", "call/peer", "target",
+                "fill/peer", "host share");
     for (const Contender &c : kGenerators) {
-        auto it = best.find(ours_name(c.generator));
-        if (it == best.end()) return 1;
-        std::printf("%-10s %10.3f %12.3f %10.1f %8.3f\n", c.generator, it->second, it->second / best[kBoost],
-                    c.target, it->second / best[kStd]);
+        auto call = best.find(ours_name(c.generator));
+        auto fill = best.find(bare_name(c.generator));
+        if (call == best.end() || fill == best.end()) return 1;
+        std::printf("%-10s %10.3f %10.3f %12.3f %8.1f %12.3f %11.1f%%\n", c.generator, call->second, fill->second,
+                    call->second / fastest, c.target, fill->second / fastest,
+                    100 * (call->second - fill->second) / call->second);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "call_state.h"
 #include "host_interface.h"
 #include "tessel/host_errors.h"
+#include "tessel/host_pages.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -167,14 +168,17 @@ int createvar_(int *k, char *code, int *m, int *n, int *l, unsigned long code_le
     int64_t count = int64_t{*m} * int64_t{*n};
     size_t element = letter == 'd' ? sizeof(double) : sizeof(int);
     size_t offset = 0;
-    if (count > INT32_MAX ||
-        !tessel::detail::storage_take(static_cast<size_t>(count) * element, offset)) {
+    size_t bytes = count > INT32_MAX ? 0 : static_cast<size_t>(count) * element;
+    // A large real output gets pages of its own, so that its result can take them over.
+    bool movable = letter == 'd' && bytes >= tessel::pages::kLargeBuffer &&
+                   tessel::detail::storage_take_pages(bytes, offset);
+    if (count > INT32_MAX || (!movable && !tessel::detail::storage_take(bytes, offset))) {
         host_error("%s: Output variable #%d is too large: %d-by-%d elements do not fit in the "
                    "host storage.\n", fname, position, *m, *n);
         return 0;
     }
     VarType type = letter == 'd' ? VarType::Real : VarType::Int;
-    state.vars[static_cast<size_t>(position)] = Variable{type, *m, *n, offset};
+    state.vars[static_cast<size_t>(position)] = Variable{type, *m, *n, offset, movable};
     *l = tessel::detail::storage_index(type, offset);
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "call_state.h"
 #include "host_interface.h"
 #include "tessel/host_errors.h"
+#include "tessel/host_pages.h"
 
 #include <malloc.h>
 
@@ -18,9 +19,10 @@ CallState &call_state() {
 
 namespace {
 
-// Results are copied out of host storage into interpreter values. The C library would map
-// every large result afresh and unmap it when freed, so each large call would commit new
-// pages; keeping freed memory in the heap lets the next result reuse pages already touched.
+// Results that are not moved are copied out of host storage into interpreter values. The C
+// library would map every large result afresh and unmap it when freed, so each large call
+// would commit new small pages; keeping freed memory in the heap lets the next result reuse
+// pages already touched.
 [[maybe_unused]] const bool heap_keeps_large_blocks = [] {
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
@@ -38,6 +40,8 @@ using detail::VarType;
 
 char *storage_bytes(size_t offset) { return reinterpret_cast<char *>(stack_.Stk) + offset; }
 
+size_t bytes_copied_out = 0;
+
 bool place_input(int position, const Value &arg) {
     auto &var = detail::call_state().vars[static_cast<size_t>(position)];
     size_t offset = 0;
@@ -54,12 +58,23 @@ bool place_input(int position, const Value &arg) {
     return true;
 }
 
-Value read_variable(const detail::Variable &var) {
+// The value of a variable bound to an output. A movable real variable hands over its pages
+// (the storage range reads as zeros afterwards), so it is read once per call.
+Value take_variable(const detail::Variable &var) {
     if (var.type == VarType::Text) return Value::string(std::string(storage_bytes(var.offset)));
     Value v;
     v.rows = var.rows;
     v.cols = var.cols;
     size_t count = static_cast<size_t>(var.rows) * static_cast<size_t>(var.cols);
+    if (var.movable) {
+        pages::Block block = pages::move_into_block(storage_bytes(var.offset),
+                                                    pages::rounded_to_huge_pages(count * sizeof(double)));
+        if (block.base) {
+            v.real = RealArray::adopt(block, count);
+            return v;
+        }
+    }
+    bytes_copied_out += count * (var.type == VarType::Real ? sizeof(double) : sizeof(int));
     if (var.type == VarType::Real) {
         const double *reals = reinterpret_cast<const double *>(storage_bytes(var.offset));
         v.real.assign(reals, reals + count);
@@ -112,7 +127,13 @@ CallResult run_call(const ToolboxFunction &f, const std::vector<Value> &args, in
                            " is bound to a position that holds no variable.\n";
             return result;
         }
-        result.outputs.push_back(read_variable(state.vars[static_cast<size_t>(position)]));
+        // A position bound twice gives the second output a copy of the first.
+        int earlier = 0;
+        while (earlier < k && intertessel_[TESSEL_OUTPUT_BINDINGS + earlier] != position) ++earlier;
+        if (earlier < k)
+            result.outputs.push_back(result.outputs[static_cast<size_t>(earlier)]);
+        else
+            result.outputs.push_back(take_variable(state.vars[static_cast<size_t>(position)]));
     }
     result.ok = true;
     return result;
@@ -139,11 +160,13 @@ CallResult call_toolbox_function(const ToolboxFunction &f, const std::vector<Val
         result.error = f.name + ": host failure: " + e.what() + "\n";
     }
     take_call_error();
-    state.inputs.clear();
+    state.inputs = {};
     state.vars.fill({});
     detail::storage_release_all();
     return result;
 }
+
+size_t output_bytes_copied() { return bytes_copied_out; }
 
 }  // namespace tessel
 

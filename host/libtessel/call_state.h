@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct Variable {
     int rows = 0;
     int cols = 0;
     size_t offset = 0;  // bytes from the start of host storage
+    // Whole huge pages of its own, which the call's result may take over.
+    bool movable = false;
 };
 
 // Positions 1..kMaxPositions may hold variables (inputs first, then created ones).
@@ -26,7 +29,7 @@ constexpr int kMaxPositions = 256;
 struct CallState {
     std::string fname;  // the function being run, for the host's own messages
     int lhs = 0;
-    std::vector<Value> inputs;
+    std::span<const Value> inputs;  // the caller's arguments, alive for the call
     std::array<Variable, kMaxPositions + 1> vars{};
 };
 
@@ -37,6 +40,8 @@ CallState &call_state();
 size_t storage_capacity();
 // Reserves `bytes` (8-byte aligned) and gives their offset; false when they do not fit.
 bool storage_take(size_t bytes, size_t &offset);
+// Reserves whole huge pages for `bytes`, starting on a huge-page boundary.
+bool storage_take_pages(size_t bytes, size_t &offset);
 void storage_release_all();
 // The storage index of a variable of this type at this byte offset.
 int storage_index(VarType type, size_t offset);

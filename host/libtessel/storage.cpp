@@ -1,8 +1,10 @@
 // Host storage: one anonymous mapping reserved once, so that addresses handed to a gateway
 // never move while it runs. Only the pages a call touches are committed; large calls give
-// theirs back when they end.
+// theirs back when they end. The storage asks for huge pages, and a large real output gets
+// whole huge pages of its own, which its result takes over.
 #include "call_state.h"
 #include "host_interface.h"
+#include "tessel/host_pages.h"
 
 #include <sys/mman.h>
 
@@ -30,9 +32,8 @@ size_t high_water = 0;
 
 void reserve_once() {
     if (stack_.Stk) return;
-    void *base = mmap(nullptr, kCapacity, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (base == MAP_FAILED) {
+    void *base = pages::reserve_aligned(pages::rounded_to_huge_pages(kCapacity));
+    if (!base) {
         std::fprintf(stderr, "tessel: cannot reserve host storage\n");
         std::abort();
     }
@@ -49,6 +50,19 @@ bool storage_take(size_t bytes, size_t &offset) {
     if (rounded < bytes || rounded > kCapacity - used) return false;
     offset = used;
     used += rounded;
+    if (used > high_water) high_water = used;
+    return true;
+}
+
+bool storage_take_pages(size_t bytes, size_t &offset) {
+    reserve_once();
+    size_t start = pages::rounded_to_huge_pages(used);
+    size_t length = pages::rounded_to_huge_pages(bytes);
+    if (length < bytes || start > kCapacity || length > kCapacity - start) return false;
+    // Pages of a dropped result, where there are some, spare the gateway fresh ones.
+    pages::refill_from_freed(reinterpret_cast<char *>(stack_.Stk) + start, length);
+    offset = start;
+    used = start + length;
     if (used > high_water) high_water = used;
     return true;
 }

@@ -1,14 +1,16 @@
 // The stand-in host's call interface, as the `tessel` interpreter sees it.
 //
 // The interpreter keeps its own values; the runtime copies the arguments of a toolbox call
-// into host storage, runs the plug-in entry with the function index set, and copies the bound
-// outputs back. Everything here lives in libLibTessel.
+// into host storage, runs the plug-in entry with the function index set, and hands the bound
+// outputs back: large real outputs by moving their pages, the others as copies. Everything here lives in libLibTessel.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tessel/real_array.h"
 
 namespace tessel {
 
@@ -18,7 +20,7 @@ struct Value {
     Kind kind = Kind::Real;
     int rows = 0;
     int cols = 0;
-    std::vector<double> real;  // rows * cols elements when kind == Real
+    RealArray real;            // rows * cols elements when kind == Real
     std::string text;          // when kind == String
 
     static Value scalar(double x) { return Value{Kind::Real, 1, 1, {x}, {}}; }
@@ -57,5 +59,9 @@ struct CallResult {
 // Runs one toolbox call with `nout` requested outputs (the caller passes at least 1).
 // Console lines the toolbox prints go to standard output while it runs.
 CallResult call_toolbox_function(const ToolboxFunction& f, const std::vector<Value>& args, int nout);
+
+// Bytes of matrix outputs copied out of host storage into results since the process started;
+// outputs handed over by their pages add nothing.
+std::size_t output_bytes_copied();
 
 }  // namespace tessel
