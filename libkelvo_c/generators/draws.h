@@ -10,16 +10,19 @@
 
 namespace kelvo {
 
-// static_cast<double>(x), written so that it vectorises with SSE2, which converts only
-// signed words: x - 2^31 is a signed word, and adding 2^31 back is exact.
+// static_cast<double>(x), written for loops that vectorise with SSE2, which converts only
+// signed words: x - 2^31 is a signed word, and adding 2^31 back is exact. (A scalar loop
+// converts x faster as the 64-bit integer it also is.)
 inline double to_double(uint32_t x) {
     return static_cast<double>(static_cast<int32_t>(x ^ 0x80000000u)) + 2147483648.0;
 }
 
-// draw * scale * width + low, rounded as ranf_() * width + low.
+// draw * scale * width + low, rounded as ranf_() * width + low; of the draw, or of the draw
+// already converted to a double.
 struct Scaled {
     double scale, width, low;
-    double operator()(uint32_t x) const { return to_double(x) * scale * width + low; }
+    double operator()(double x) const { return x * scale * width + low; }
+    double operator()(uint32_t x) const { return (*this)(static_cast<double>(x)); }
 };
 
 // out[i] := scaled(stream.next()) for i < count: the bulk fill of every generator whose draw

@@ -14,14 +14,19 @@ namespace kelvo {
 FsultraState fsultra_state;
 
 // In increasing index order: word i takes table[(i + 13) mod 37] - table[i] - borrow, so from
-// i = 24 on it reads words already new.
+// i = 24 on it reads words already new. Two runs, so that no index needs a modulo; the
+// borrow in a register.
 void FsultraState::refill() {
-    for (int i = 0; i < kLongLag; ++i) {
-        uint32_t x = table[(i + kLongLag - kShortLag) % kLongLag];
-        uint32_t y = table[i];
-        table[i] = x - y - borrow;
-        borrow = uint64_t{x} < uint64_t{y} + borrow ? 1u : 0u;
-    }
+    constexpr int lead = kLongLag - kShortLag;
+    uint32_t c = borrow;
+    auto step = [&c](uint32_t x, uint32_t &y) {
+        uint32_t old = y;
+        y = x - old - c;
+        c = uint64_t{x} < uint64_t{old} + c ? 1u : 0u;
+    };
+    for (int i = 0; i < kShortLag; ++i) step(table[i + lead], table[i]);
+    for (int i = kShortLag; i < kLongLag; ++i) step(table[i - kShortLag], table[i]);
+    borrow = c;
     position = 0;
 }
 

@@ -50,7 +50,7 @@ void MtState::fill(double *out, int64_t count, const Scaled &scaled) {
         if (position >= kWords) start_block();
         int run = static_cast<int>(std::min<int64_t>(kWords - position, count));
         const uint32_t *w = words + position;
-        for (int j = 0; j < run; ++j) out[j] = s(temper(w[j]));
+        for (int j = 0; j < run; ++j) out[j] = s(to_double(temper(w[j])));
         position += run;
         out += run;
         count -= run;
