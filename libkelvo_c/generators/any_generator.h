@@ -18,7 +18,8 @@ struct AnyGenerator {
     using State = std::variant<MtState, KissState, Clcg4State, Clcg2State, UrandState, FsultraState>;
 
     // In the state the process's generator of that kind has at load, before any use: the
-    // same first-use seeding (mt, fsultra, clcg4) or the same loaded words.
+    // same first-use seeding (mt, fsultra, clcg4) or the same loaded words. The kind must be
+    // one of the six (the caller's to check).
     explicit AnyGenerator(GeneratorKind kind);
 
     GeneratorKind kind() const { return static_cast<GeneratorKind>(state.index()); }

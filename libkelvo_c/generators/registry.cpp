@@ -21,9 +21,6 @@ constexpr GeneratorRow row_of() {
             [](double *s) { state.get_state(s); },
             [](const double *s) { return state.set_state(s); },
             [] { return state.next(); },
-            [](double *out, int64_t count, double width, double low) {
-                state.fill(out, count, Scaled{State::kScale, width, low});
-            },
             State::kLargest,
             State::kScale};
 }

@@ -22,10 +22,6 @@ struct GeneratorRow {
     void (*get_state)(double *s);
     int (*set_state)(const double *s);
     DrawFunction draw;
-    // out[i] := draw * scale * width + low for count successive draws (nothing when
-    // count <= 0), rounded as ranf_() * width + low: the results of count successive
-    // ranf_() * width + low, leaving the generator where those calls would.
-    void (*fill)(double *out, int64_t count, double width, double low);
     uint32_t largest_draw;
     double scale;  // largest_draw * scale < 1, so a scaled draw lies in [0, 1)
 };

@@ -3,7 +3,7 @@
 //   double uniform();           draw() scaled into [0, 1), as ranf_()
 //   uint32_t largest() const;   the largest output draw() can give
 // handed to a callable once per exported call or fill, with a source type specific to the
-// generator, so that the draws inline into the deviate's loop.
+// generator (generators/sources.h), so that the draws inline into the deviate's loop.
 #pragma once
 
 #include <cmath>
