@@ -83,7 +83,7 @@ std::vector<double> state_of(AnyGenerator &g) {
 }
 
 // Counts around every block and unrolling boundary: mt's 624, fsultra's 37, runs of four.
-constexpr int64_t kCounts[] = {1, 3, 4, 5, 36, 37, 38, 623, 624, 625, 1249, 5000};
+constexpr int64_t kCounts[] = {1249, 1, 3, 4, 5, 36, 37, 38, 623, 624, 625, 5000};
 constexpr double kWidth = 2.5, kLow = -0.75;
 
 class EveryKind : public testing::TestWithParam<int> {
@@ -164,13 +164,16 @@ TEST_P(EveryKind, ANewObjectStartsAsTheProcessGeneratorAtLoad) {
     for (int i = 0; i < 700; ++i) ASSERT_EQ(ranf_() * kWidth + kLow, drawn[i]) << "draw " << i;
 }
 
+// From the seeding position (mt at its block end), then from a new position for each count.
 TEST_P(EveryKind, EachFillEqualsTheLoopOfSingleDraws) {
     const Global &c = global();
     AnyGenerator g(c.kind);
     ASSERT_EQ(g.seed(c.seeds.data()), 1);
+    bool seeded = true;
     for (int64_t count : kCounts) {
         SCOPED_TRACE("count " + std::to_string(count));
-        g.draw();  // a new starting position for each count
+        if (!seeded) g.draw();
+        seeded = false;
         std::vector<double> start = state_of(g);
         std::vector<double> expected(static_cast<size_t>(count));
         for (double &x : expected) x = g.uniform() * kWidth + kLow;
