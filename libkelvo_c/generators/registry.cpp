@@ -2,6 +2,9 @@
 // uniform draws through which the rest of the library consumes randomness.
 #include "generators/registry.h"
 
+#include <type_traits>
+#include <variant>
+
 #include "generators/uniform_source.h"
 #include "kelvo/kelvo.h"
 
@@ -35,6 +38,14 @@ const std::array<GeneratorRow, kGeneratorCount> generator_registry = {{
     row_of<UrandState, urand_state>(),
     row_of<FsultraState, fsultra_state>(),
 }};
+
+// The generator objects number their kinds as the registry does.
+template <int g, class State>
+constexpr bool kind_is = std::is_same_v<std::variant_alternative_t<g, AnyGenerator::State>, State>;
+static_assert(kind_is<0, MtState> && kind_is<1, KissState> && kind_is<2, Clcg4State> && kind_is<3, Clcg2State> &&
+              kind_is<4, UrandState> && kind_is<5, FsultraState>);
+static_assert(std::variant_size_v<AnyGenerator::State> == kGeneratorCount);
+static_assert(Clcg4State::kGenerators == kVirtualGeneratorCount);
 
 }  // namespace kelvo
 
