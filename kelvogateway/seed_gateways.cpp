@@ -9,19 +9,15 @@
 
 #include "gateway_common.h"
 #include "gateways.h"
+#include "generators/registry.h"
 #include "kelvo/kelvo.h"
 
 namespace {
 
 using namespace kelvo::gateway;
 
-// By generator index, the order of the library's registry.
-constexpr int kMt = 0, kKiss = 1, kClcg4 = 2, kClcg2 = 3, kUrand = 4, kFsultra = 5;
-constexpr std::array<const char *, 6> kNames = {"mt", "kiss", "clcg4", "clcg2", "urand", "fsultra"};
-constexpr std::array<int, 6> kStateLength = {625, 4, 4, 2, 1, 40};
-constexpr int kVirtualGenerators = 101;  // clcg4's, numbered from 0
-// Inputs of kelvo_grandsetsd by generator: the forms each one accepts.
-constexpr std::array<std::array<int, 2>, 6> kSeedInputs = {{{1, 1}, {4, 4}, {4, 4}, {2, 2}, {1, 1}, {1, 2}}};
+constexpr int kClcg4 = 2;  // the generator whose virtual generators the options below select
+constexpr int kVirtualGenerators = kelvo::kVirtualGeneratorCount;  // clcg4's, numbered from 0
 // The size message of a scalar seed, by input position.
 constexpr std::array<const char *, 4> kSeedNotScalar = {
     "%s: Wrong type for second input argument: Scalar expected.\n",
@@ -62,48 +58,44 @@ bool fetch_first_integer(std::optional<int> &value) {
     return true;
 }
 
+// The inputs kelvo_grandsetsd accepts for a generator: its seeds as scalars, or when its state
+// vector is longer than its seeds, that vector as one input instead.
+std::array<int, 2> seed_inputs(const kelvo::GeneratorRow &row) {
+    return {row.state_length > row.seed_count ? 1 : row.seed_count, row.seed_count};
+}
+
 // Seeds the current generator, or restores its state vector, from the inputs; 0 when the
 // library refuses them (after its own message), -1 when a size check has raised an error.
-int seed_current(char *fname, int generator) {
+// Seeds as many as the state vector are that vector (for clcg4, the current virtual
+// generator's); a single seed shares its one input with the vector (mt); otherwise the
+// vector comes alone, as a column (fsultra).
+int seed_current(char *fname, const kelvo::GeneratorRow &row) {
     double s[4] = {};
-    switch (generator) {
-    case kMt: {
+    if (row.state_length == row.seed_count) {
+        if (!fetch_seeds(fname, row.seed_count, s)) return -1;
+        return row.set_state(s);
+    }
+    if (row.seed_count == 1) {
         int rows = 0, cols = 0, l = 0;
         if (!fetch(1, "d", rows, cols, l)) return -1;
         int64_t count = int64_t{rows} * cols;
-        if (count == 1) return set_state_mt_simple(*tessel_stk(l));
-        if (count == kStateLength[kMt]) return set_state_mt(tessel_stk(l));
+        if (count == 1) return row.seed(tessel_stk(l));
+        if (count == row.state_length) return row.set_state(tessel_stk(l));
         raise_formatted("%s: Wrong values for input argument: Vector of %d or %d values for %s expected.\n", fname,
-                        1, kStateLength[kMt], kNames[kMt]);
+                        1, row.state_length, row.name);
         return -1;
     }
-    case kKiss:
-        if (!fetch_seeds(fname, 4, s)) return -1;
-        return set_state_kiss(s[0], s[1], s[2], s[3]);
-    case kClcg4:
-        if (!fetch_seeds(fname, 4, s)) return -1;
-        return set_seed_clcg4(get_current_generator_clcg4(), s[0], s[1], s[2], s[3]);
-    case kClcg2:
-        if (!fetch_seeds(fname, 2, s)) return -1;
-        return set_state_clcg2(s[0], s[1]);
-    case kUrand:
-        if (!fetch_seeds(fname, 1, s)) return -1;
-        return set_state_urand(s[0]);
-    default: {
-        if (input_count() == 2) {
-            if (!fetch_seeds(fname, 2, s)) return -1;
-            return set_state_fsultra_simple(s[0], s[1]);
-        }
-        int rows = 0, cols = 0, l = 0;
-        if (!fetch(1, "d", rows, cols, l)) return -1;
-        if (rows != kStateLength[kFsultra] || cols != 1) {
-            raise_formatted("%s: Wrong size for second input argument: %dx%d expected.\n", fname,
-                            kStateLength[kFsultra], 1);
-            return -1;
-        }
-        return set_state_fsultra(tessel_stk(l));
+    if (input_count() == row.seed_count) {
+        if (!fetch_seeds(fname, row.seed_count, s)) return -1;
+        return row.seed(s);
     }
+    int rows = 0, cols = 0, l = 0;
+    if (!fetch(1, "d", rows, cols, l)) return -1;
+    if (rows != row.state_length || cols != 1) {
+        raise_formatted("%s: Wrong size for second input argument: %dx%d expected.\n", fname, row.state_length, 1);
+        return -1;
     }
+    return row.set_state(tessel_stk(l));
 }
 
 }  // namespace
@@ -116,32 +108,25 @@ int tessel_kelvo_grandsetgen(char *fname) {
     if (!fetch(1, "c", length, cols, l)) return 0;
     // The whole string, exactly and case-sensitively.
     std::string_view name(tessel_cstk(l), static_cast<size_t>(length));
-    for (int g = 0; g < static_cast<int>(kNames.size()); ++g) {
-        if (name == kNames[g]) {
+    const auto &rows = kelvo::generator_registry;
+    for (int g = 0; g < kelvo::kGeneratorCount; ++g) {
+        if (name == rows[g].name) {
             set_current_generator(g);
             bind_output(1, 1);
             return 0;
         }
     }
     raise_formatted("%s: Wrong value for second input argument: '%s', '%s', '%s', '%s', '%s' or '%s' expected.\n",
-                    fname, kNames[0], kNames[1], kNames[2], kNames[3], kNames[4], kNames[5]);
+                    fname, rows[0].name, rows[1].name, rows[2].name, rows[3].name, rows[4].name, rows[5].name);
     return 0;
 }
 
 int tessel_kelvo_grandgetsd(char *fname) {
     if (!check_counts(fname, 0, 0, 1, 1)) return 0;
-    int generator = get_current_generator();
+    const kelvo::GeneratorRow &row = kelvo::generator_registry[get_current_generator()];
     int out = 0;
-    if (!create_output(input_count() + 1, "d", kStateLength[generator], 1, out)) return 0;
-    double *s = tessel_stk(out);
-    switch (generator) {
-    case kMt: get_state_mt(s); break;
-    case kKiss: get_state_kiss(s); break;
-    case kClcg4: get_state_clcg4(get_current_generator_clcg4(), s); break;
-    case kClcg2: get_state_clcg2(s); break;
-    case kUrand: get_state_urand(s); break;
-    default: get_state_fsultra(s); break;
-    }
+    if (!create_output(input_count() + 1, "d", row.state_length, 1, out)) return 0;
+    row.get_state(tessel_stk(out));
     bind_output(1, input_count() + 1);
     return 0;
 }
@@ -149,10 +134,10 @@ int tessel_kelvo_grandgetsd(char *fname) {
 int tessel_kelvo_grandsetsd(char *fname) {
     reset_interface_count();
     if (!check_counts(fname, 1, 4, 0, 1)) return 0;
-    int generator = get_current_generator();
-    auto [min_in, max_in] = kSeedInputs[generator];
+    const kelvo::GeneratorRow &row = kelvo::generator_registry[get_current_generator()];
+    auto [min_in, max_in] = seed_inputs(row);
     if (!checkrhs_(fname, &min_in, &max_in, std::strlen(fname))) return 0;
-    int result = seed_current(fname, generator);
+    int result = seed_current(fname, row);
     if (result < 0) return 0;
     if (result == 0) {
         TesselError(999);

@@ -78,12 +78,14 @@ int set_state_urand(double s);
 void get_state_urand(double *s);
 
 /* ---- Combined generator with virtual generators (clcg4) --------------------------------
- * Outputs 0..2147483646. 101 virtual generators g = 0..100 (not checked here), 2^72 steps
- * apart, each split into segments of 2^41 steps. State vector: 4 doubles, the current state
- * of one virtual generator; seed j must be an integer in [1, m_j - 1] with m = 2147483647,
- * 2147483543, 2147483423, 2147483323. The first use of any routine seeds every virtual
- * generator from (11111111, 22222222, 33333333, 44444444). Bad seeds print a message and
- * return 0, changing nothing. */
+ * Outputs 0..2147483646. 101 virtual generators g = 0..100, 2^72 steps apart, each split
+ * into segments of 2^41 steps. State vector: 4 doubles, the current state of one virtual
+ * generator; seed j must be an integer in [1, m_j - 1] with m = 2147483647, 2147483543,
+ * 2147483423, 2147483323. The first use of any routine seeds every virtual generator from
+ * (11111111, 22222222, 33333333, 44444444). Bad seeds print a message and return 0, changing
+ * nothing. A g outside 0..100 is refused silently, touching nothing (not even the first-use
+ * seeding): clcg4 and set_seed_clcg4 return 0, get_state_clcg4 writes nothing into s, and
+ * init_generator_clcg4 and advance_state_clcg4 do nothing. */
 uint32_t clcg4(int g);
 /* clcg4(g) for the current virtual generator g. */
 uint32_t clcg4_current(void);

@@ -1,24 +1,24 @@
-// Mersenne Twister MT19937 (Matsumoto and Nishimura, 1998): 624 words of state, period
-// 2^19937 - 1, 32-bit outputs. Generator 0 of the registry and the default.
+// Mersenne Twister MT19937: the process's generator 0 of the registry, the default, and the
+// state routines it shares with the generator objects.
+#include "generators/mt.h"
+
+#include <algorithm>
 #include <cstdint>
 
 #include "generators/integer_values.h"
-#include "generators/registry.h"
 #include "kelvo/kelvo.h"
 #include "messages.h"
 
+namespace kelvo {
+
+MtState mt_state;
+
 namespace {
 
-constexpr int kWords = 624;
 constexpr int kOffset = 397;
 constexpr uint32_t kMatrix = 0x9908b0dfu;
 constexpr uint32_t kUpperMask = 0x80000000u;
 constexpr uint32_t kLowerMask = 0x7fffffffu;
-constexpr double kDefaultSeed = 5489.0;
-
-uint32_t words[kWords] = {};
-int position = kWords;  // kWords: the block is regenerated before the next draw
-bool initialised = false;
 
 inline uint32_t twist(uint32_t current, uint32_t next, uint32_t far) {
     uint32_t y = (current & kUpperMask) | (next & kLowerMask);
@@ -28,83 +28,79 @@ inline uint32_t twist(uint32_t current, uint32_t next, uint32_t far) {
 
 // Regenerates the block in increasing index order; words below k are already new when read.
 // Split in three runs so that no index needs a modulo.
-void regenerate() {
+void regenerate(uint32_t (&words)[MtState::kWords]) {
+    constexpr int n = MtState::kWords;
     int k = 0;
-    for (; k < kWords - kOffset; ++k) words[k] = twist(words[k], words[k + 1], words[k + kOffset]);
-    for (; k < kWords - 1; ++k)
-        words[k] = twist(words[k], words[k + 1], words[k + kOffset - kWords]);
-    words[kWords - 1] = twist(words[kWords - 1], words[0], words[kOffset - 1]);
-    position = 0;
-}
-
-inline uint32_t temper(uint32_t y) {
-    y ^= y >> 11;
-    y ^= (y << 7) & 0x9d2c5680u;
-    y ^= (y << 15) & 0xefc60000u;
-    y ^= y >> 18;
-    return y;
+    for (; k < n - kOffset; ++k) words[k] = twist(words[k], words[k + 1], words[k + kOffset]);
+    for (; k < n - 1; ++k) words[k] = twist(words[k], words[k + 1], words[k + kOffset - n]);
+    words[n - 1] = twist(words[n - 1], words[0], words[kOffset - 1]);
 }
 
 }  // namespace
 
-extern "C" {
+void MtState::start_block() {
+    if (!initialised) seed_from(kDefaultSeed);
+    regenerate(words);
+    position = 0;
+}
 
-int set_state_mt_simple(double s) {
-    if (!kelvo::is_integer_in(s, 0.0, 4294967295.0)) {
-        kelvo::print_message("Bad seed for mt, must be an int in [0, 2^32-1]\n");
-        return 0;
+void MtState::fill(double *out, int64_t count, const Scaled &scaled) {
+    const Scaled s = scaled;
+    while (count > 0) {
+        if (position >= kWords) start_block();
+        int run = static_cast<int>(std::min<int64_t>(kWords - position, count));
+        const uint32_t *w = words + position;
+        for (int j = 0; j < run; ++j) out[j] = s(to_double(temper(w[j])));
+        position += run;
+        out += run;
+        count -= run;
     }
-    words[0] = static_cast<uint32_t>(s);
+}
+
+void MtState::seed_from(uint32_t s) {
+    words[0] = s;
     for (int i = 1; i < kWords; ++i)
         words[i] = 1812433253u * (words[i - 1] ^ (words[i - 1] >> 30)) + static_cast<uint32_t>(i);
     position = kWords;
     initialised = true;
+}
+
+int MtState::seed(const double *seeds) {
+    if (!is_integer_in(seeds[0], 0.0, 4294967295.0)) {
+        print_message("Bad seed for mt, must be an int in [0, 2^32-1]\n");
+        return 0;
+    }
+    seed_from(static_cast<uint32_t>(seeds[0]));
     return 1;
 }
 
-int set_state_mt(double *s) {
+int MtState::set_state(const double *s) {
     // Positions 1 to 624 after truncation toward zero; NaN fails the test too.
     if (!(s[0] >= 1.0 && s[0] < kWords + 1.0)) {
-        kelvo::print_message("The first component of the mt state mt, must be an int in [1, 624]\n");
+        print_message("The first component of the mt state mt, must be an int in [1, 624]\n");
         return 0;
     }
     position = static_cast<int>(s[0]);
     initialised = true;
-    for (int k = 0; k < kWords; ++k) words[k] = kelvo::low_word(s[k + 1]);
+    for (int k = 0; k < kWords; ++k) words[k] = low_word(s[k + 1]);
     return 1;
 }
 
-void get_state_mt(double *s) {
-    if (!initialised) set_state_mt_simple(kDefaultSeed);
+void MtState::get_state(double *s) {
+    if (!initialised) seed_from(kDefaultSeed);
     s[0] = position;
     for (int k = 0; k < kWords; ++k) s[k + 1] = words[k];
 }
 
-uint32_t randmt(void) {
-    if (position >= kWords) {
-        if (!initialised) set_state_mt_simple(kDefaultSeed);
-        regenerate();
-    }
-    return temper(words[position++]);
-}
+}  // namespace kelvo
+
+using kelvo::mt_state;
+
+extern "C" {
+
+int set_state_mt_simple(double s) { return mt_state.seed(&s); }
+int set_state_mt(double *s) { return mt_state.set_state(s); }
+void get_state_mt(double *s) { mt_state.get_state(s); }
+uint32_t randmt(void) { return mt_state.next(); }
 
 }  // extern "C"
-
-namespace kelvo {
-
-void mt_fill_scaled(double *out, int64_t count, double scale, double width, double low) {
-    // The position stays in a register for the whole run instead of going through memory
-    // on every draw; the draws are those of successive randmt calls.
-    int p = position;
-    for (int64_t i = 0; i < count; ++i) {
-        if (p >= kWords) {
-            if (!initialised) set_state_mt_simple(kDefaultSeed);
-            regenerate();
-            p = 0;
-        }
-        out[i] = static_cast<double>(temper(words[p++])) * scale * width + low;
-    }
-    position = p;
-}
-
-}  // namespace kelvo

@@ -1,63 +1,75 @@
-// The six base generators, the current selection, and the three uniform draws through which
-// the rest of the library consumes randomness.
+// The registry rows of the six base generators, the current selection, and the three
+// uniform draws through which the rest of the library consumes randomness.
 #include "generators/registry.h"
+
+#include <type_traits>
+#include <variant>
+
 #include "generators/uniform_source.h"
-
-
 #include "kelvo/kelvo.h"
 
 namespace kelvo {
 
-// Scale factors: 2^-32 and 2^-31 exactly; for the two linear congruential generators the
-// double nearest to 1/(modulus - 1), as the generators define their unit interval.
-const std::array<GeneratorRow, kGeneratorCount> generator_registry = {{
-    {"mt", randmt, mt_fill_scaled, 4294967295u, 0x1p-32},
-    {"kiss", kiss, kiss_fill_scaled, 4294967295u, 0x1p-32},
-    {"clcg4", clcg4_current, clcg4_fill_scaled, 2147483646u, 4.656612875245797e-10},
-    {"clcg2", clcg2, clcg2_fill_scaled, 2147483561u, 4.656613059560173e-10},
-    {"urand", urandc, urand_fill_scaled, 2147483647u, 0x1p-31},
-    {"fsultra", fsultra, fsultra_fill_scaled, 4294967295u, 0x1p-32},
-}};
+int current_generator = 0;
 
 namespace {
 
-int current_generator = 0;
-int current_virtual_generator = 0;
+// The row of the process's generator `state`, all from its state struct.
+template <class State, State &state>
+constexpr GeneratorRow row_of() {
+    return {State::kName,
+            State::kStateLength,
+            State::kSeedCount,
+            [](const double *seeds) { return state.seed(seeds); },
+            [](double *s) { state.get_state(s); },
+            [](const double *s) { return state.set_state(s); },
+            [] { return state.next(); },
+            State::kLargest,
+            State::kScale};
+}
 
 }  // namespace
 
-}  // namespace kelvo
+const std::array<GeneratorRow, kGeneratorCount> generator_registry = {{
+    row_of<MtState, mt_state>(),
+    row_of<KissState, kiss_state>(),
+    row_of<Clcg4State, clcg4_state>(),
+    row_of<Clcg2State, clcg2_state>(),
+    row_of<UrandState, urand_state>(),
+    row_of<FsultraState, fsultra_state>(),
+}};
 
-using kelvo::generator_registry;
+// The generator objects number their kinds as the registry does.
+template <int g, class State>
+constexpr bool kind_is = std::is_same_v<std::variant_alternative_t<g, AnyGenerator::State>, State>;
+static_assert(kind_is<0, MtState> && kind_is<1, KissState> && kind_is<2, Clcg4State> && kind_is<3, Clcg2State> &&
+              kind_is<4, UrandState> && kind_is<5, FsultraState>);
+static_assert(std::variant_size_v<AnyGenerator::State> == kGeneratorCount);
+static_assert(Clcg4State::kGenerators == kVirtualGeneratorCount);
+
+}  // namespace kelvo
 
 extern "C" {
 
 int get_current_generator(void) { return kelvo::current_generator; }
 
-// Indexes outside the registry leave the selection as it is: they have no draw function.
+// Indexes outside the registry leave the selection as it is: they have no generator.
 void set_current_generator(int g) {
     if (g < 0 || g >= kelvo::kGeneratorCount) return;
     kelvo::current_generator = g;
 }
 
-int get_current_generator_clcg4(void) { return kelvo::current_virtual_generator; }
-
-void set_current_generator_clcg4(int g) {
-    if (g < 0 || g >= kelvo::kVirtualGeneratorCount) return;
-    kelvo::current_virtual_generator = g;
-}
-
 double ranf_(void) {
-    const auto &row = generator_registry[kelvo::current_generator];
-    return static_cast<double>(row.draw()) * row.scale;
+    return kelvo::with_current_source([](auto &source) { return source.uniform(); });
 }
 
 void fill_ranf(double *out, int64_t count, double width, double low) {
-    const auto &row = generator_registry[kelvo::current_generator];
-    row.fill(out, count, row.scale, width, low);
+    kelvo::with_current_source([&](auto &source) { source.fill(out, count, width, low); });
 }
 
-double ignlgi(void) { return static_cast<double>(generator_registry[kelvo::current_generator].draw()); }
+double ignlgi(void) {
+    return kelvo::with_current_source([](auto &source) { return static_cast<double>(source.draw()); });
+}
 
 double ignuin_(double *low, double *high) {
     return kelvo::with_current_source([&](auto &source) { return kelvo::uniform_integer(source, *low, *high); });

@@ -1,4 +1,5 @@
-// The registry of base generators and the one current selection shared by the library.
+// The registry of base generators, one row per generator with what the rest of the library
+// and the gateways need to know of it, and the one current selection shared by the library.
 #pragma once
 
 #include <array>
@@ -7,16 +8,20 @@
 namespace kelvo {
 
 using DrawFunction = uint32_t (*)();
-// Writes out[i] := draw * scale * width + low for count successive draws (nothing when
-// count <= 0), rounded as written: the results of count successive ranf_() * width + low,
-// leaving the generator where those calls would. The generator's state stays in locals for
-// the whole run instead of going through memory on every draw.
-using FillFunction = void (*)(double *out, int64_t count, double scale, double width, double low);
 
+// Each function works on the process's generator of the row.
 struct GeneratorRow {
     const char *name;
+    int state_length;  // of its state vector
+    int seed_count;    // of its seeding routine
+    // The seeding routine of the kind (set_state_mt_simple, set_state_kiss,
+    // set_initial_seed_clcg4, set_state_clcg2, set_state_urand, set_state_fsultra_simple).
+    int (*seed)(const double *seeds);
+    // The state vector, read and restored (for clcg4: of the current virtual generator,
+    // restored through set_seed_clcg4); restoring checks and prints as the kind's routine.
+    void (*get_state)(double *s);
+    int (*set_state)(const double *s);
     DrawFunction draw;
-    FillFunction fill;
     uint32_t largest_draw;
     double scale;  // largest_draw * scale < 1, so a scaled draw lies in [0, 1)
 };
@@ -26,13 +31,7 @@ constexpr int kVirtualGeneratorCount = 101;
 
 extern const std::array<GeneratorRow, kGeneratorCount> generator_registry;
 
-// The bulk fills, each defined beside its generator's draw; clcg4 fills from the current
-// virtual generator.
-void mt_fill_scaled(double *out, int64_t count, double scale, double width, double low);
-void kiss_fill_scaled(double *out, int64_t count, double scale, double width, double low);
-void clcg4_fill_scaled(double *out, int64_t count, double scale, double width, double low);
-void clcg2_fill_scaled(double *out, int64_t count, double scale, double width, double low);
-void urand_fill_scaled(double *out, int64_t count, double scale, double width, double low);
-void fsultra_fill_scaled(double *out, int64_t count, double scale, double width, double low);
+// The selection behind get_current_generator, 0 .. 5.
+__attribute__((visibility("hidden"))) extern int current_generator;
 
 }  // namespace kelvo

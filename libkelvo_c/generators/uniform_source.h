@@ -3,35 +3,50 @@
 //   double uniform();           draw() scaled into [0, 1), as ranf_()
 //   uint32_t largest() const;   the largest output draw() can give
 // handed to a callable once per exported call or fill, with a source type specific to the
-// generator, so that the draws inline into the deviate's loop.
+// generator (generators/sources.h), so that the draws inline into the deviate's loop.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "generators/any_generator.h"
 #include "generators/registry.h"
+#include "generators/sources.h"
 #include "kelvo/kelvo.h"
 
 namespace kelvo {
 
 // The process's current generator (and, for clcg4, its current virtual generator).
 // Calls f(source) and returns what f returns.
-// (Interim form: one source type through the registry's draw function.)
-struct RegistrySource {
-    DrawFunction draw_function;
-    double scale;
-    uint32_t largest_draw;
-    uint32_t draw() { return draw_function(); }
-    double uniform() { return static_cast<double>(draw_function()) * scale; }
-    uint32_t largest() const { return largest_draw; }
-};
-
 template <class F>
 decltype(auto) with_current_source(F &&f) {
-    const GeneratorRow &row = generator_registry[get_current_generator()];
-    RegistrySource source{row.draw, row.scale, row.largest_draw};
-    return f(source);
+    switch (current_generator) {
+    case 1: {
+        KissSource source{kiss_state};
+        return f(source);
+    }
+    case 2: {
+        Clcg4Source source{clcg4_state, clcg4_state.current_generator};
+        return f(source);
+    }
+    case 3: {
+        Clcg2Source source{clcg2_state};
+        return f(source);
+    }
+    case 4: {
+        UrandSource source{urand_state};
+        return f(source);
+    }
+    case 5: {
+        FsultraSource source{fsultra_state};
+        return f(source);
+    }
+    default: {
+        MtSource source{mt_state};
+        return f(source);
+    }
+    }
 }
 
 // The smallest largest draw over the six generators: a larger range has no accepted draw for
@@ -56,7 +71,8 @@ double uniform_integer(Source &source, double low, double high) {
     return low + static_cast<double>(u % n);
 }
 
-// One generator of any of the six kinds, owned by its user (the generator objects).
+// One generator of any of the six kinds, owned by its user (the generator objects;
+// generators/any_generator.h).
 struct AnyGenerator;
 // As with_current_source, on g.
 template <class F>

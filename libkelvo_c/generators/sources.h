@@ -1,0 +1,46 @@
+// The uniform sources over each kind of generator state: the draw is the state's inline
+// next(), so that it inlines into whatever draws through the source.
+#pragma once
+
+#include <cstdint>
+
+#include "generators/clcg2.h"
+#include "generators/clcg4.h"
+#include "generators/fsultra.h"
+#include "generators/kiss.h"
+#include "generators/mt.h"
+#include "generators/urand.h"
+
+namespace kelvo {
+
+template <class State>
+struct StateSource {
+    State &state;
+    uint32_t draw() { return state.next(); }
+    double uniform() { return static_cast<double>(draw()) * State::kScale; }
+    uint32_t largest() const { return State::kLargest; }
+    // As fill_ranf on this generator.
+    void fill(double *out, int64_t count, double width, double low) {
+        state.fill(out, count, Scaled{State::kScale, width, low});
+    }
+};
+
+using MtSource = StateSource<MtState>;
+using KissSource = StateSource<KissState>;
+using Clcg2Source = StateSource<Clcg2State>;
+using UrandSource = StateSource<UrandState>;
+using FsultraSource = StateSource<FsultraState>;
+
+// clcg4 bound to one virtual generator, its current one when the source is made.
+struct Clcg4Source {
+    Clcg4State &state;
+    int generator;
+    uint32_t draw() { return state.next(generator); }
+    double uniform() { return static_cast<double>(draw()) * Clcg4State::kScale; }
+    uint32_t largest() const { return Clcg4State::kLargest; }
+    void fill(double *out, int64_t count, double width, double low) {
+        state.fill(generator, out, count, Scaled{Clcg4State::kScale, width, low});
+    }
+};
+
+}  // namespace kelvo
