@@ -1,0 +1,113 @@
+// Vector-valued deviates and the random permutation over a uniform source.
+//
+// Multivariate normal: mean + R^T z with z standard normal, R the upper Cholesky factor packed
+// with the mean into a parameter vector (setgmn_). Multinomial: conditional binomial draws,
+// one category after the other.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "generators/uniform_source.h"
+#include "variates/deviate_caches.h"
+#include "variates/discrete.h"
+#include "variates/normal_exponential_gamma.h"
+
+namespace kelvo::variates {
+
+// Position (1-based) of R(j, i), j <= i, in the parameter vector of dimension p: the upper
+// triangle follows p and the mean, row by row.
+inline long factor_position(int p, int j, int i) {
+    return p + 1 + static_cast<long>(j - 1) * p - static_cast<long>(j - 1) * (j - 2) / 2 + (i - j + 1);
+}
+
+// genmn_: one draw x (p values) from parm, with work (p values) as scratch.
+template <class U>
+void multivariate_normal_deviate(U &source, DeviateCaches &caches, const double *parm, double *x, double *work) {
+    int p = static_cast<int>(parm[0]);
+    for (int i = 0; i < p; ++i) work[i] = standard_normal(source, caches);
+    for (int i = 1; i <= p; ++i) {
+        double s = 0.0;
+        for (int j = 1; j <= i; ++j) s += parm[factor_position(p, j, i) - 1] * work[j - 1];
+        x[i - 1] = s + parm[i];
+    }
+}
+
+namespace multinomial_detail {
+
+// The counts ix (ncat values) of n trials; binomial(category, trials, probability) draws one
+// conditional count.
+template <class Binomial>
+void counts(int n, const double *p, int ncat, int *ix, Binomial &&binomial) {
+    if (ncat < 1) return;  // no category to count into
+    int ntot = n;
+    double sum = 1.0;
+    for (int i = 0; i < ncat; ++i) ix[i] = 0;
+    for (int icat = 0; icat < ncat - 1; ++icat) {
+        double prob = p[icat] / sum;
+        // Rounding in the running remainder can push the conditional probability just past 1.
+        if (prob > 1.0) prob = 1.0;
+        ix[icat] = binomial(icat, ntot, prob);
+        ntot -= ix[icat];
+        if (ntot <= 0) return;
+        sum -= p[icat];
+    }
+    ix[ncat - 1] = ntot;
+}
+
+// The binomial set-ups of one run of multinomial vectors: a category's conditional
+// probability is the same in every vector, its remaining count varies, so each of the first
+// kCategories categories keeps kSlots set-ups, by remaining count modulo kSlots. Bounded by
+// kCategories * kSlots set-ups whatever the counts.
+struct Memo {
+    static constexpr int kSlots = 16;
+    static constexpr int kCategories = 256;
+    std::vector<BinomialSetup> setups;
+
+    explicit Memo(int ncat) : setups(static_cast<size_t>(std::clamp(ncat - 1, 0, kCategories)) * kSlots) {}
+};
+
+}  // namespace multinomial_detail
+
+// genmul_: the counts ix (ncat values) of n trials; p holds the first ncat - 1 probabilities.
+// Nothing is written when ncat < 1.
+template <class U>
+void multinomial_deviate(U &source, DeviateCaches &caches, int n, const double *p, int ncat, int *ix) {
+    multinomial_detail::counts(n, p, ncat, ix,
+                               [&](int, int trials, double prob) { return binomial_deviate(source, caches, trials, prob); });
+}
+
+// count vectors of multinomial_deviate, vector j at ix + j ncat: the same draws and counts as
+// count calls, with each conditional binomial set-up computed once per category and count.
+template <class U>
+void multinomial_deviates(U &source, DeviateCaches &caches, int n, const double *p, int ncat, int *ix, int64_t count) {
+    if (ncat < 1 || count <= 0) return;
+    using multinomial_detail::Memo;
+    Memo memo(ncat);
+    auto binomial = [&](int icat, int trials, double prob) {
+        if (icat >= Memo::kCategories) return binomial_deviate(source, caches, trials, prob);
+        if (!(prob >= 0.0 && prob <= 1.0) || trials < 0) return kOutsideDomain;
+        BinomialSetup &b = memo.setups[static_cast<size_t>(icat) * Memo::kSlots + (trials % Memo::kSlots)];
+        if (b.prob != prob || b.n != trials) binomial_detail::set_up(b, prob, trials);
+        return binomial_detail::draw(source, b, nullptr);
+    };
+    for (int64_t j = 0; j < count; ++j) multinomial_detail::counts(n, p, ncat, ix + j * ncat, binomial);
+}
+
+// genprm_: permutes array (n values) in place, every order equally likely.
+template <class U>
+void permutation(U &source, DeviateCaches &, double *array, int n) {
+    double high = n;
+    for (int i = 1; i <= n; ++i) {
+        double low = i;
+        double drawn = uniform_integer(source, low, high);
+        if (!(drawn >= low && drawn <= high)) return;  // a range that cannot be drawn from
+        int j = static_cast<int>(drawn);
+        double t = array[j - 1];
+        array[j - 1] = array[i - 1];
+        array[i - 1] = t;
+    }
+}
+
+}  // namespace kelvo::variates
