@@ -12,14 +12,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <limits>
 
+#include "host_interface.h"
 #include "variates/deviate_caches.h"
 #include "variates/normal_exponential_gamma.h"
 
-namespace kelvo::variates {
+// Nothing here is exported: the library's instances stay inside it.
+#pragma GCC visibility push(hidden)
 
-#define KELVO_INTERNAL __attribute__((visibility("hidden")))
+namespace kelvo::variates {
 
 namespace beta_detail {
 
@@ -46,8 +50,26 @@ inline double guarded_exp(double v, double a0) {
 }
 
 // The set-ups of BB and BC from the keys (out of line: repeated shapes never need them).
-KELVO_INTERNAL void set_up_bb(BetaSetup &c);
-KELVO_INTERNAL void set_up_bc(BetaSetup &c);
+[[gnu::noinline]] inline void set_up_bb(BetaSetup &c) {
+    c.a0 = std::min(c.key_a, c.key_b);
+    c.b0 = std::max(c.key_a, c.key_b);
+    c.alpha = c.a0 + c.b0;
+    c.beta = std::sqrt((c.alpha - 2.0) / (2.0 * c.a0 * c.b0 - c.alpha));
+    c.gamma = c.a0 + 1.0 / c.beta;
+    c.stale = false;
+}
+
+[[gnu::noinline]] inline void set_up_bc(BetaSetup &c) {
+    c.a0 = std::max(c.key_a, c.key_b);
+    c.b0 = std::min(c.key_a, c.key_b);
+    c.alpha = c.a0 + c.b0;
+    c.beta = 1.0 / c.b0;
+    c.delta = 1.0 + c.a0 - c.b0;
+    c.k1 = c.delta * (0.0138889f + 0.0416667f * c.b0) / (c.a0 * c.beta - 0.777778f);
+    c.k2 = 0.25 + (0.5 + 0.25 / c.delta) * c.b0;
+    c.stale = false;
+}
+
 
 // BB: both shapes above 1. Returns w.
 template <class U>
@@ -127,7 +149,14 @@ constexpr double kOverflowFactor = 1.0e-37f;
 
 // Prints the two lines of an overflowing ratio and returns the overflow value 1.0e37 (in
 // single precision).
-KELVO_INTERNAL double overflow(const char *first_line, const char *second_line);
+[[gnu::noinline]] inline double overflow(const char *first_line, const char *second_line) {
+    // The status and unit cells of the console lines.
+    static int status = 0;
+    static int unit = 0;
+    for (const char *line : {first_line, second_line})
+        basout_(&status, &unit, const_cast<char *>(line), static_cast<long>(std::strlen(line)));
+    return 1.0e37f;
+}
 
 // The ratio of two scaled chi-square deviates, or the overflow value with a notice.
 inline double ratio(double xnum, double xden, const char *first_line, const char *second_line) {
@@ -173,6 +202,6 @@ double noncentral_f_deviate(U &source, DeviateCaches &caches, double dfn, double
     return f_detail::ratio(xnum, xden, "nf: Generated numbers would cause overflow", " returning 1.0E37");
 }
 
-#undef KELVO_INTERNAL
-
 }  // namespace kelvo::variates
+
+#pragma GCC visibility pop

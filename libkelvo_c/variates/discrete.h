@@ -24,9 +24,10 @@
 #include "variates/deviate_caches.h"
 #include "variates/normal_exponential_gamma.h"
 
-namespace kelvo::variates {
+// Nothing here is exported: the library's instances stay inside it.
+#pragma GCC visibility push(hidden)
 
-#define KELVO_INTERNAL __attribute__((visibility("hidden")))
+namespace kelvo::variates {
 
 constexpr int kOutsideDomain = -1;
 
@@ -38,7 +39,36 @@ inline double sign_transfer(double a, double b) { return b >= 0.0 ? std::fabs(a)
 namespace binomial_detail {
 
 // The set-up for n trials of probability prob (out of line: repeated parameters never need it).
-KELVO_INTERNAL void set_up(BinomialSetup &b, double prob, int n);
+[[gnu::noinline]] inline void set_up(BinomialSetup &b, double prob, int n) {
+    b.prob = prob;
+    b.n = n;
+    b.p = 1.0 - prob <= prob ? 1.0 - prob : prob;
+    b.q = 1.0 - b.p;
+    b.xnp = n * b.p;
+    if (b.xnp < 30.0) {
+        b.qn = std::pow(b.q, n);
+        b.r = b.p / b.q;
+        b.g = b.r * (n + 1.0);  // in double: n may be the largest int
+        return;
+    }
+    double ffm = b.xnp + b.p;
+    b.m = static_cast<int>(ffm);
+    b.fm = b.m;
+    b.xnpq = b.xnp * b.q;
+    b.p1 = static_cast<int>(2.195 * std::sqrt(b.xnpq) - 4.6 * b.q) + 0.5;
+    b.xm = b.fm + 0.5;
+    b.xl = b.xm - b.p1;
+    b.xr = b.xm + b.p1;
+    b.c = 0.134 + 20.5 / (15.3 + b.fm);
+    double al = (ffm - b.xl) / (ffm - b.xl * b.p);
+    b.xll = al * (1.0 + 0.5 * al);
+    al = (b.xr - ffm) / (b.xr * b.q);
+    b.xlr = al * (1.0 + 0.5 * al);
+    b.p2 = b.p1 * (1.0 + b.c + b.c);
+    b.p3 = b.p2 + b.c / b.xll;
+    b.p4 = b.p3 + b.c / b.xlr;
+}
+
 
 inline void forget(BinomialRatios &t) {
     t.up[0] = 1.0;
@@ -208,9 +238,33 @@ constexpr double pa0 = -0.5, pa1 = 0.3333333, pa2 = -0.2500068, pa3 = 0.2000118,
                  pa5 = 0.1421878, pa6 = -0.1384794, pa7 = 0.125006;
 
 // PD's set-ups and the start of the table, on a change of mean (out of line).
-KELVO_INTERNAL void set_up_first(PoissonCache &c, double mu);
-KELVO_INTERNAL void set_up_second(PoissonCache &c, double mu);
-KELVO_INTERNAL void set_up_table(PoissonCache &c, double mu);
+[[gnu::noinline]] inline void set_up_first(PoissonCache &c, double mu) {
+    c.mu1 = mu;
+    c.s = std::sqrt(mu);
+    c.d = 6.0 * mu * mu;
+    c.l = static_cast<int>(mu - 1.1484);
+}
+
+[[gnu::noinline]] inline void set_up_second(PoissonCache &c, double mu) {
+    c.mu2 = mu;
+    c.omega = 0.3989423 / c.s;
+    c.b1 = 0.04166667 / mu;
+    c.b2 = 0.3 * c.b1 * c.b1;
+    c.c3 = 0.1428571 * c.b1 * c.b2;
+    c.c2 = c.b2 - 15.0 * c.c3;
+    c.c1 = c.b1 - 6.0 * c.b2 + 45.0 * c.c3;
+    c.c0 = 1.0 - c.b1 + 3.0 * c.b2 - 15.0 * c.c3;
+    c.c = 0.1069 / mu;
+}
+
+[[gnu::noinline]] inline void set_up_table(PoissonCache &c, double mu) {
+    c.table_mu = mu;
+    c.table_m = std::max(1, static_cast<int>(mu));
+    c.table_known = 0;
+    c.p0 = std::exp(-mu);
+    c.p_last = c.p0;
+}
+
 
 // Procedure F of PD: px, py (the Poisson probability of k as py exp(px)) and fx, fy (the
 // normal approximation as fy exp(fx)).
@@ -362,6 +416,6 @@ double geometric_deviate(U &source, DeviateCaches &caches, double p) {
     return std::floor(logp1_(&minus_u) / c.lq + 1.0);
 }
 
-#undef KELVO_INTERNAL
-
 }  // namespace kelvo::variates
+
+#pragma GCC visibility pop

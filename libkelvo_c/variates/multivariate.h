@@ -14,6 +14,9 @@
 #include "variates/discrete.h"
 #include "variates/normal_exponential_gamma.h"
 
+// Nothing here is exported: the library's instances stay inside it.
+#pragma GCC visibility push(hidden)
+
 namespace kelvo::variates {
 
 // Position (1-based) of R(j, i), j <= i, in the parameter vector of dimension p: the upper
@@ -111,3 +114,5 @@ void permutation(U &source, DeviateCaches &, double *array, int n) {
 }
 
 }  // namespace kelvo::variates
+
+#pragma GCC visibility pop

@@ -11,42 +11,6 @@ namespace kelvo::variates {
 
 DeviateCaches global_caches;
 
-namespace gamma_detail {
-
-constexpr double q1 = 0.04166669f, q2 = 0.02083148f, q3 = 0.00801191f, q4 = 0.00144121f,
-                 q5 = -0.00007388f, q6 = 0.00024511f, q7 = 0.0002424f;
-constexpr double sqrt32 = 5.656854f;
-
-void set_up_first(GammaSetup &g, double a) {
-    g.key = a;
-    g.s2 = a - 0.5;
-    g.s = std::sqrt(g.s2);
-    g.d = sqrt32 - 12.0 * g.s;
-    g.has_second = false;
-}
-
-void set_up_second(GammaSetup &g) {
-    const double a = g.key, s = g.s, s2 = g.s2;
-    double r = 1.0 / a;
-    g.q0 = ((((((q7 * r + q6) * r + q5) * r + q4) * r + q3) * r + q2) * r + q1) * r;
-    if (a <= 3.686) {
-        g.b = s + 0.463f + 0.178f * s2;
-        g.si = 1.235f;
-        g.c = 0.195f / s - 0.079f + 0.16f * s;
-    } else if (a <= 13.022) {
-        g.b = 1.654f + 0.0076f * s2;
-        g.si = 1.68f / s + 0.275f;
-        g.c = 0.062f / s + 0.024f;
-    } else {
-        g.b = 1.77f;
-        g.si = 0.75f;
-        g.c = 0.1515f / s;
-    }
-    g.has_second = true;
-}
-
-}  // namespace gamma_detail
-
 }  // namespace kelvo::variates
 
 using kelvo::with_current_source;

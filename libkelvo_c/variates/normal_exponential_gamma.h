@@ -23,9 +23,10 @@
 #include "variates/deviate_caches.h"
 #include "variates/deviate_tables.h"
 
-namespace kelvo::variates {
+// Nothing here is exported: the library's instances stay inside it.
+#pragma GCC visibility push(hidden)
 
-#define KELVO_INTERNAL __attribute__((visibility("hidden")))
+namespace kelvo::variates {
 
 namespace normal_detail {
 
@@ -136,8 +137,38 @@ double standard_exponential(U &source, DeviateCaches &) {
 namespace gamma_detail {
 
 // GD's set-ups, computed on a miss (out of line: a repeated shape never needs them).
-KELVO_INTERNAL void set_up_first(GammaSetup &setup, double a);
-KELVO_INTERNAL void set_up_second(GammaSetup &setup);
+constexpr double q1 = 0.04166669f, q2 = 0.02083148f, q3 = 0.00801191f, q4 = 0.00144121f,
+                 q5 = -0.00007388f, q6 = 0.00024511f, q7 = 0.0002424f;
+constexpr double sqrt32 = 5.656854f;
+
+[[gnu::noinline]] inline void set_up_first(GammaSetup &g, double a) {
+    g.key = a;
+    g.s2 = a - 0.5;
+    g.s = std::sqrt(g.s2);
+    g.d = sqrt32 - 12.0 * g.s;
+    g.has_second = false;
+}
+
+[[gnu::noinline]] inline void set_up_second(GammaSetup &g) {
+    const double a = g.key, s = g.s, s2 = g.s2;
+    double r = 1.0 / a;
+    g.q0 = ((((((q7 * r + q6) * r + q5) * r + q4) * r + q3) * r + q2) * r + q1) * r;
+    if (a <= 3.686) {
+        g.b = s + 0.463f + 0.178f * s2;
+        g.si = 1.235f;
+        g.c = 0.195f / s - 0.079f + 0.16f * s;
+    } else if (a <= 13.022) {
+        g.b = 1.654f + 0.0076f * s2;
+        g.si = 1.68f / s + 0.275f;
+        g.c = 0.062f / s + 0.024f;
+    } else {
+        g.b = 1.77f;
+        g.si = 0.75f;
+        g.c = 0.1515f / s;
+    }
+    g.has_second = true;
+}
+
 
 // The set-up of shape a >= 1 from the two-entry cache.
 inline GammaSetup &setup_for(GammaCache &cache, double a) {
@@ -261,6 +292,6 @@ double exponential_deviate(U &source, DeviateCaches &caches, double av) {
     return standard_exponential(source, caches) * av;
 }
 
-#undef KELVO_INTERNAL
-
 }  // namespace kelvo::variates
+
+#pragma GCC visibility pop

@@ -4,8 +4,12 @@
 
 #include "variates/deviates.h"
 
+#pragma GCC visibility push(hidden)
+
 namespace kelvo::variates {
 
-__attribute__((visibility("hidden"))) extern DeviateCaches global_caches;
+extern DeviateCaches global_caches;
 
 }  // namespace kelvo::variates
+
+#pragma GCC visibility pop
