@@ -39,36 +39,52 @@ void multivariate_normal_deviate(U &source, DeviateCaches &caches, const double 
 
 namespace multinomial_detail {
 
-// The counts ix (ncat values) of n trials; binomial(category, trials, probability) draws one
-// conditional count.
+// The counts ix (ncat values) of n trials; binomial(category, trials) draws one conditional
+// count, called for the categories in order.
 template <class Binomial>
-void counts(int n, const double *p, int ncat, int *ix, Binomial &&binomial) {
+void counts(int n, int ncat, int *ix, Binomial &&binomial) {
     if (ncat < 1) return;  // no category to count into
     int ntot = n;
-    double sum = 1.0;
     for (int i = 0; i < ncat; ++i) ix[i] = 0;
     for (int icat = 0; icat < ncat - 1; ++icat) {
-        double prob = p[icat] / sum;
-        // Rounding in the running remainder can push the conditional probability just past 1.
-        if (prob > 1.0) prob = 1.0;
-        ix[icat] = binomial(icat, ntot, prob);
+        ix[icat] = binomial(icat, ntot);
         ntot -= ix[icat];
         if (ntot <= 0) return;
-        sum -= p[icat];
     }
     ix[ncat - 1] = ntot;
 }
 
-// The binomial set-ups of one run of multinomial vectors: a category's conditional
-// probability is the same in every vector, its remaining count varies, so each of the first
-// kCategories categories keeps kSlots set-ups, by remaining count modulo kSlots. Bounded by
-// kCategories * kSlots set-ups whatever the counts.
+// The conditional probabilities p[i] / (1 - p[0] - ... - p[i - 1]), one category after the
+// other.
+struct Conditional {
+    const double *p;
+    double sum = 1.0;
+
+    double next(int icat) {
+        double prob = p[icat] / sum;
+        // Rounding in the running remainder can push the conditional probability just past 1.
+        if (prob > 1.0) prob = 1.0;
+        sum -= p[icat];
+        return prob;
+    }
+};
+
+// What a run of multinomial vectors shares: each category's conditional probability, the
+// same in every vector, and binomial set-ups for its remaining count, which varies: each of
+// the first kCategories categories keeps kSlots set-ups, by remaining count modulo kSlots.
+// Bounded by kCategories * kSlots set-ups whatever the counts.
 struct Memo {
     static constexpr int kSlots = 16;
     static constexpr int kCategories = 256;
+    std::vector<double> probability;
     std::vector<BinomialSetup> setups;
 
-    explicit Memo(int ncat) : setups(static_cast<size_t>(std::clamp(ncat - 1, 0, kCategories)) * kSlots) {}
+    Memo(const double *p, int ncat)
+        : probability(static_cast<size_t>(std::max(ncat - 1, 0))),
+          setups(static_cast<size_t>(std::clamp(ncat - 1, 0, kCategories)) * kSlots) {
+        Conditional conditional{p};
+        for (int icat = 0; icat < ncat - 1; ++icat) probability[static_cast<size_t>(icat)] = conditional.next(icat);
+    }
 };
 
 }  // namespace multinomial_detail
@@ -77,8 +93,10 @@ struct Memo {
 // Nothing is written when ncat < 1.
 template <class U>
 void multinomial_deviate(U &source, DeviateCaches &caches, int n, const double *p, int ncat, int *ix) {
-    multinomial_detail::counts(n, p, ncat, ix,
-                               [&](int, int trials, double prob) { return binomial_deviate(source, caches, trials, prob); });
+    multinomial_detail::Conditional conditional{p};
+    multinomial_detail::counts(n, ncat, ix, [&](int icat, int trials) {
+        return binomial_deviate(source, caches, trials, conditional.next(icat));
+    });
 }
 
 // count vectors of multinomial_deviate, vector j at ix + j ncat: the same draws and counts as
@@ -87,15 +105,16 @@ template <class U>
 void multinomial_deviates(U &source, DeviateCaches &caches, int n, const double *p, int ncat, int *ix, int64_t count) {
     if (ncat < 1 || count <= 0) return;
     using multinomial_detail::Memo;
-    Memo memo(ncat);
-    auto binomial = [&](int icat, int trials, double prob) {
+    Memo memo(p, ncat);
+    auto binomial = [&](int icat, int trials) {
+        double prob = memo.probability[static_cast<size_t>(icat)];
         if (icat >= Memo::kCategories) return binomial_deviate(source, caches, trials, prob);
         if (!(prob >= 0.0 && prob <= 1.0) || trials < 0) return kOutsideDomain;
         BinomialSetup &b = memo.setups[static_cast<size_t>(icat) * Memo::kSlots + (trials % Memo::kSlots)];
-        if (b.prob != prob || b.n != trials) binomial_detail::set_up(b, prob, trials);
+        if (b.n != trials) binomial_detail::set_up(b, prob, trials);  // the category fixes prob
         return binomial_detail::draw(source, b, nullptr);
     };
-    for (int64_t j = 0; j < count; ++j) multinomial_detail::counts(n, p, ncat, ix + j * ncat, binomial);
+    for (int64_t j = 0; j < count; ++j) multinomial_detail::counts(n, ncat, ix + j * ncat, binomial);
 }
 
 // genprm_: permutes array (n values) in place, every order equally likely.
