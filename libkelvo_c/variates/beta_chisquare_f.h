@@ -70,7 +70,6 @@ inline double guarded_exp(double v, double a0) {
     c.stale = false;
 }
 
-
 // BB: both shapes above 1. Returns w.
 template <class U>
 double bb(U &source, BetaSetup &c) {

@@ -69,7 +69,6 @@ namespace binomial_detail {
     b.p4 = b.p3 + b.c / b.xlr;
 }
 
-
 inline void forget(BinomialRatios &t) {
     t.up[0] = 1.0;
     t.up_known = 0;
@@ -264,7 +263,6 @@ constexpr double pa0 = -0.5, pa1 = 0.3333333, pa2 = -0.2500068, pa3 = 0.2000118,
     c.p0 = std::exp(-mu);
     c.p_last = c.p0;
 }
-
 
 // Procedure F of PD: px, py (the Poisson probability of k as py exp(px)) and fx, fy (the
 // normal approximation as fy exp(fx)).

@@ -1,6 +1,5 @@
-// The exported normal, exponential and gamma routines over the current generator, the GD
-// set-ups, and the process's own set-up caches.
-#include <cmath>
+// The exported normal, exponential and gamma routines over the current generator, and the
+// process's own set-up caches.
 #include <cstdint>
 
 #include "generators/uniform_source.h"

@@ -169,7 +169,6 @@ constexpr double sqrt32 = 5.656854f;
     g.has_second = true;
 }
 
-
 // The set-up of shape a >= 1 from the two-entry cache.
 inline GammaSetup &setup_for(GammaCache &cache, double a) {
     if (cache.entry[cache.recent].key == a) return cache.entry[cache.recent];
