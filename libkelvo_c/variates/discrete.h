@@ -203,9 +203,10 @@ int btpe(U &source, const BinomialSetup &b, BinomialRatios *t) {
     }
 }
 
-// One deviate from a set-up of valid parameters.
+// One deviate from a set-up of valid parameters. Always inline, as binomial_deviate: a fill's
+// loop then calls the algorithm itself (a further call level measured 5% slower at n = 10^6).
 template <class U>
-int draw(U &source, const BinomialSetup &b, BinomialRatios *t) {
+[[gnu::always_inline]] inline int draw(U &source, const BinomialSetup &b, BinomialRatios *t) {
     int ix = b.xnp < 30.0 ? inversion(source, b) : btpe(source, b, t);
     return b.prob > 0.5 ? b.n - ix : ix;
 }
@@ -214,7 +215,7 @@ int draw(U &source, const BinomialSetup &b, BinomialRatios *t) {
 
 // ignbin_.
 template <class U>
-int binomial_deviate(U &source, DeviateCaches &caches, int n, double prob) {
+[[gnu::always_inline]] inline int binomial_deviate(U &source, DeviateCaches &caches, int n, double prob) {
     if (!(prob >= 0.0 && prob <= 1.0) || n < 0) return kOutsideDomain;
     BinomialCache &c = caches.binomial;
     if (prob != c.setup.prob || n != c.setup.n) {
