@@ -17,8 +17,9 @@ inline double &at(double *a, int ld, int i, int j) {
 }
 
 void report_not_positive_definite() {
-    static int status = 0;
-    static int unit = 0;
+    // The call's own cells: the console writes the status.
+    int status = 0;
+    int unit = 0;
     char text[] = "Rand: COV not positive definite";
     basout_(&status, &unit, text, static_cast<long>(std::strlen(text)));
 }
