@@ -69,21 +69,23 @@ struct Conditional {
     }
 };
 
-// What a run of multinomial vectors shares: each category's conditional probability, the
-// same in every vector, and binomial set-ups for its remaining count, which varies: each of
-// the first kCategories categories keeps kSlots set-ups, by remaining count modulo kSlots.
-// Bounded by kCategories * kSlots set-ups whatever the counts.
+// What a run of multinomial vectors shares: the conditional probabilities, the same in every
+// vector, and binomial set-ups for the remaining counts, which vary. Each of the first
+// kCategories categories keeps its probability and kSlots set-ups, by remaining count modulo
+// kSlots; the later categories continue from the remainder after them, with the caches. The
+// memo is bounded by kCategories whatever the number of categories and the counts.
 struct Memo {
     static constexpr int kSlots = 16;
     static constexpr int kCategories = 256;
     std::vector<double> probability;
     std::vector<BinomialSetup> setups;
+    Conditional rest;  // at category kCategories
 
     Memo(const double *p, int ncat)
-        : probability(static_cast<size_t>(std::max(ncat - 1, 0))),
-          setups(static_cast<size_t>(std::clamp(ncat - 1, 0, kCategories)) * kSlots) {
-        Conditional conditional{p};
-        for (int icat = 0; icat < ncat - 1; ++icat) probability[static_cast<size_t>(icat)] = conditional.next(icat);
+        : probability(static_cast<size_t>(std::clamp(ncat - 1, 0, kCategories))),
+          setups(probability.size() * kSlots),
+          rest{p} {
+        for (size_t icat = 0; icat < probability.size(); ++icat) probability[icat] = rest.next(static_cast<int>(icat));
     }
 };
 
@@ -106,9 +108,13 @@ void multinomial_deviates(U &source, DeviateCaches &caches, int n, const double 
     if (ncat < 1 || count <= 0) return;
     using multinomial_detail::Memo;
     Memo memo(p, ncat);
+    multinomial_detail::Conditional rest = memo.rest;
     auto binomial = [&](int icat, int trials) {
+        if (icat >= Memo::kCategories) {
+            if (icat == Memo::kCategories) rest = memo.rest;  // a new vector
+            return binomial_deviate(source, caches, trials, rest.next(icat));
+        }
         double prob = memo.probability[static_cast<size_t>(icat)];
-        if (icat >= Memo::kCategories) return binomial_deviate(source, caches, trials, prob);
         if (!(prob >= 0.0 && prob <= 1.0) || trials < 0) return kOutsideDomain;
         BinomialSetup &b = memo.setups[static_cast<size_t>(icat) * Memo::kSlots + (trials % Memo::kSlots)];
         if (b.n != trials) binomial_detail::set_up(b, prob, trials);  // the category fixes prob
