@@ -31,6 +31,7 @@ class BestOfRounds : public benchmark::ConsoleReporter {
     explicit BestOfRounds(double values_per_iteration = 1) : values_per_iteration_(values_per_iteration) {}
 
     std::map<std::string, double> best_ns_per_value;
+    std::map<std::string, double> worst_ns_per_value;
 
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -43,7 +44,15 @@ class BestOfRounds : public benchmark::ConsoleReporter {
             double ns = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations) / values;
             auto [it, fresh] = best_ns_per_value.emplace(name, ns);
             if (!fresh && ns < it->second) it->second = ns;
+            auto [slowest, first] = worst_ns_per_value.emplace(name, ns);
+            if (!first && ns > slowest->second) slowest->second = ns;
         }
+    }
+
+    // The slowest round of NAME over its best: the run-to-run spread (0 when NAME did not run).
+    double spread(const std::string &name) const {
+        auto best = best_ns_per_value.find(name), worst = worst_ns_per_value.find(name);
+        return best == best_ns_per_value.end() ? 0.0 : worst->second / best->second;
     }
 
     // The fastest of `peers` (pairs whose first member is the peer's name) for the case

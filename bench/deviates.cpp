@@ -72,11 +72,33 @@ std::function<double()> std_draw(Distribution d) {
     return [d]() mutable { return static_cast<double>(d(std_engine)); };
 }
 
+// A binomial case at n trials of probability 0.3, and a Poisson case at mean mu.
+Case binomial_case(int n, double target) {
+    static std::map<int, int> counts;
+    static double p = 0.3;
+    int *count = &counts.emplace(n, n).first->second;
+    return {"binomial(" + std::to_string(n) + ", 0.3)", "kelvo_grandbin", {double(n), 0.3},
+            [count] { return double(ignbin_(count, &p)); },
+            {{"boost", boost_draw(boost::random::binomial_distribution<int>(n, 0.3))},
+             {"gsl", [n] { return double(gsl_ran_binomial(gsl_engine, 0.3, static_cast<unsigned>(n))); }},
+             {"std", std_draw(std::binomial_distribution<int>(n, 0.3))}},
+            target};
+}
+
+Case poisson_case(double mu, const char *label, double target) {
+    static std::map<double, double> means;
+    double *mean = &means.emplace(mu, mu).first->second;
+    return {std::string("Poisson(") + label + ")", "", {}, [mean] { return double(ignpoi_(mean)); },
+            {{"boost", boost_draw(boost::random::poisson_distribution<int>(mu))},
+             {"gsl", [mu] { return double(gsl_ran_poisson(gsl_engine, mu)); }},
+             {"std", std_draw(std::poisson_distribution<int>(mu))}},
+            target};
+}
+
 std::vector<Case> cases() {
-    static double zero = 0, one = 1, shape = 2.5, a = 2, b = 5, df = 3, dfn = 3, dfd = 7, mean50 = 50,
-                  p3 = 0.3;
-    static int n1000 = 1000, n10 = 10, n5 = 5;
-    return {
+    static double zero = 0, one = 1, shape = 2.5, a = 2, b = 5, df = 3, dfn = 3, dfd = 7, p3 = 0.3;
+    static int n5 = 5;
+    std::vector<Case> all = {
         {"normal(0, 1)", "kelvo_grandnor", {0, 1}, [] { return gennor_(&zero, &one); },
          {{"boost", boost_draw(boost::random::normal_distribution<double>(0, 1))},
           {"gsl ziggurat", [] { return gsl_ran_gaussian_ziggurat(gsl_engine, 1.0); }},
@@ -86,42 +108,37 @@ std::vector<Case> cases() {
          {{"boost", boost_draw(boost::random::gamma_distribution<double>(2.5, 1))},
           {"gsl", [] { return gsl_ran_gamma(gsl_engine, 2.5, 1.0); }},
           {"std", std_draw(std::gamma_distribution<double>(2.5, 1))}},
-         1.0},
+         1.2},
         {"beta(2, 5)", "kelvo_grandbet", {2, 5}, [] { return genbet_(&a, &b); },
          {{"boost", boost_draw(boost::random::beta_distribution<double>(2, 5))},
           {"gsl", [] { return gsl_ran_beta(gsl_engine, 2.0, 5.0); }}},
-         1.0},
+         1.1},
         {"chi-square(3)", "kelvo_grandchi", {3}, [] { return genchi_(&df); },
          {{"boost", boost_draw(boost::random::chi_squared_distribution<double>(3))},
           {"gsl", [] { return gsl_ran_chisq(gsl_engine, 3.0); }},
           {"std", std_draw(std::chi_squared_distribution<double>(3))}},
-         1.0},
+         1.2},
         {"F(3, 7)", "kelvo_grandf", {3, 7}, [] { return genf_(&dfn, &dfd); },
          {{"boost", boost_draw(boost::random::fisher_f_distribution<double>(3, 7))},
           {"gsl", [] { return gsl_ran_fdist(gsl_engine, 3.0, 7.0); }},
           {"std", std_draw(std::fisher_f_distribution<double>(3, 7))}},
-         1.0},
-        {"binomial(1000, 0.3)", "kelvo_grandbin", {1000, 0.3}, [] { return double(ignbin_(&n1000, &p3)); },
-         {{"boost", boost_draw(boost::random::binomial_distribution<int>(1000, 0.3))},
-          {"gsl", [] { return double(gsl_ran_binomial(gsl_engine, 0.3, 1000)); }},
-          {"std", std_draw(std::binomial_distribution<int>(1000, 0.3))}},
          1.2},
-        {"binomial(10, 0.3)", "kelvo_grandbin", {10, 0.3}, [] { return double(ignbin_(&n10, &p3)); },
-         {{"boost", boost_draw(boost::random::binomial_distribution<int>(10, 0.3))},
-          {"gsl", [] { return double(gsl_ran_binomial(gsl_engine, 0.3, 10)); }},
-          {"std", std_draw(std::binomial_distribution<int>(10, 0.3))}},
-         1.2},
-        {"Poisson(50)", "", {}, [] { return double(ignpoi_(&mean50)); },
-         {{"boost", boost_draw(boost::random::poisson_distribution<int>(50))},
-          {"gsl", [] { return double(gsl_ran_poisson(gsl_engine, 50.0)); }},
-          {"std", std_draw(std::poisson_distribution<int>(50))}},
-         1.2},
+        binomial_case(10, 1.1),
+        binomial_case(100, 1.1),
+        binomial_case(1000, 1.1),
+        binomial_case(1000000, 1.1),
+        poisson_case(1, "1", 1.1),
+        poisson_case(5, "5", 1.1),
+        poisson_case(10, "10", 1.1),
+        poisson_case(50, "50", 1.1),
+        poisson_case(1e6, "1e6", 1.1),
         {"negative binomial(5, 0.3)", "kelvo_grandnbn", {5, 0.3}, [] { return double(ignnbn_(&n5, &p3)); },
          {{"boost", boost_draw(boost::random::negative_binomial_distribution<int>(5, 0.3))},
           {"gsl", [] { return double(gsl_ran_negative_binomial(gsl_engine, 0.3, 5)); }},
           {"std", std_draw(std::negative_binomial_distribution<int>(5, 0.3))}},
          1.2},
     };
+    return all;
 }
 
 }  // namespace
@@ -163,9 +180,10 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto &best = reporter.best_ns_per_value;
 
-    std::printf("\nbest of %d rounds, ns per value; ratios to the fastest peer\n", kRounds);
-    std::printf("%-27s %9s %9s   %-26s %7s %7s  %s\n", "distribution", "host", "library", "fastest peer",
-                "host/", "lib/", "target");
+    std::printf("\nbest of %d rounds, ns per value; ratios to the fastest peer; spread: the slowest round over\n"
+                "the best, ours (library) and the peer\n", kRounds);
+    std::printf("%-27s %9s %9s   %-26s %7s %7s  %6s  %-13s\n", "distribution", "host", "library", "fastest peer",
+                "host/", "lib/", "target", "spread");
     for (const Case &c : all) {
         auto [fastest, fastest_ns] = reporter.fastest_peer(c.name, c.peers);
         auto host = best.find(c.name + " ours host call");
@@ -173,13 +191,16 @@ int main(int argc, char **argv) {
         if (fastest.empty() || library == best.end()) continue;
         char peer_text[64];
         std::snprintf(peer_text, sizeof peer_text, "%s %.1f", fastest.c_str(), fastest_ns);
+        char spread[32];
+        std::snprintf(spread, sizeof spread, "%.2f %.2f", reporter.spread(c.name + " ours library"),
+                      reporter.spread(c.name + " " + fastest));
         if (host != best.end())
-            std::printf("%-27s %9.1f %9.1f   %-26s %7.2f %7.2f  %.1f\n", c.name.c_str(), host->second,
+            std::printf("%-27s %9.1f %9.1f   %-26s %7.2f %7.2f  %6.1f  %s\n", c.name.c_str(), host->second,
                         library->second, peer_text, host->second / fastest_ns, library->second / fastest_ns,
-                        c.target);
+                        c.target, spread);
         else
-            std::printf("%-27s %9s %9.1f   %-26s %7s %7.2f  %.1f\n", c.name.c_str(), "-", library->second,
-                        peer_text, "-", library->second / fastest_ns, c.target);
+            std::printf("%-27s %9s %9.1f   %-26s %7s %7.2f  %6.1f  %s\n", c.name.c_str(), "-", library->second,
+                        peer_text, "-", library->second / fastest_ns, c.target, spread);
     }
     gsl_rng_free(gsl_engine);
     return 0;

@@ -123,13 +123,15 @@ int main(int argc, char **argv) {
         for (int q = 0; q < 10; ++q) transition[static_cast<size_t>(r + 10 * q)] = (1.0 + (r + q) % 3) / total;
     }
 
+    // target: the largest ratio aimed for; 0 where the aim is only to be no slower than before.
     struct Pair {
         std::string ours, peer;
+        double target;
     };
     const std::vector<Pair> pairs = {
-        {"grandmn p=3", "gsl mvn p=3"}, {"grandmn p=50", "gsl mvn p=50"},
-        {"grandmul 3 cat", "gsl multinomial 3 cat"}, {"grandmul 50 cat", "gsl multinomial 50 cat"},
-        {"grandmarkov 10 states", "boost discrete 10 states"}};
+        {"grandmn p=3", "gsl mvn p=3", 0}, {"grandmn p=50", "gsl mvn p=50", 0},
+        {"grandmul 3 cat", "gsl multinomial 3 cat", 0.6}, {"grandmul 50 cat", "gsl multinomial 50 cat", 0.6},
+        {"grandmarkov 10 states", "boost discrete 10 states", 0}};
 
     for (int round = 1; round <= kRounds; ++round) {
         std::string r = "/round:" + std::to_string(round);
@@ -151,11 +153,15 @@ int main(int argc, char **argv) {
     BestOfRounds reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\nbest of %d rounds, ns per draw (target: ours at most 1.0 times the peer)\n", kRounds);
-    for (const auto &[mine, peer] : pairs) {
+    std::printf("\nbest of %d rounds, ns per draw; spread: the slowest round over the best, ours and the peer\n",
+                kRounds);
+    for (const auto &[mine, peer, target] : pairs) {
         if (!reporter.best_ns_per_value.count(mine) || !reporter.best_ns_per_value.count(peer)) continue;
         double a = reporter.best_ns_per_value[mine], b = reporter.best_ns_per_value[peer];
-        std::printf("  %-24s %9.1f   %-26s %9.1f   ratio %.2f\n", mine.c_str(), a, peer.c_str(), b, a / b);
+        char aim[16] = "-";
+        if (target > 0) std::snprintf(aim, sizeof aim, "%.1f", target);
+        std::printf("  %-24s %9.1f   %-26s %9.1f   ratio %.2f  target %-4s  spread %.2f %.2f\n", mine.c_str(), a,
+                    peer.c_str(), b, a / b, aim, reporter.spread(mine), reporter.spread(peer));
     }
     return 0;
 }

@@ -101,9 +101,8 @@ int tessel_kelvo_grandmul(char *fname) {
         raise_plain("Sum of P(i) > 1\n");
         return 0;
     }
-    int *counts = tessel_istk(out);
-    for (int64_t j = 0; j < n; ++j)
-        genmul_(&total, tessel_stk(probs.index), &ncat, counts + j * ncat);
+    // One call for all n vectors, so that the library sets up each category's binomial once.
+    fill_genmul(tessel_istk(out), n, &total, tessel_stk(probs.index), &ncat);
     bind_output(1, 4);
     return 0;
 }

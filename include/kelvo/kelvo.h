@@ -260,6 +260,9 @@ double sdot_(int *n, double *x, int *incx, double *y, int *incy);
 /* Multinomial counts ix (ncat values) of N trials; P holds the first ncat - 1 probabilities,
  * the last category takes the rest. Nothing is written when ncat < 1. */
 int genmul_(int *N, double *P, int *ncat, int *ix);
+/* count successive genmul_ vectors, vector j at ix + j * ncat (count * ncat values): the same
+ * draws and counts as count calls (nothing when count <= 0 or ncat < 1). */
+void fill_genmul(int *ix, int64_t count, int *N, double *P, int *ncat);
 /* Permutes array (n values) in place, every order equally likely. */
 int genprm_(double *array, int *n);
 

@@ -1,13 +1,13 @@
-// Vector-valued deviates and the random permutation.
-//
-// Multivariate normal: the covariance is factored once by Cholesky (R^T R, upper triangle R)
-// and packed with the mean into a parameter vector; each draw is mean + R^T z with z standard
-// normal. Multinomial: conditional binomial draws, one category after the other.
+// The exported vector-valued deviates and the random permutation over the current generator,
+// and the Cholesky factoring of the multivariate normal's covariance (R^T R, upper triangle R),
+// done once and packed with the mean into a parameter vector.
 #include <cmath>
 #include <cstring>
 
+#include "generators/uniform_source.h"
 #include "host_interface.h"
 #include "kelvo/kelvo.h"
+#include "variates/variates.h"
 
 namespace {
 
@@ -16,20 +16,18 @@ inline double &at(double *a, int ld, int i, int j) {
     return a[(i - 1) + static_cast<long>(j - 1) * ld];
 }
 
-// Position (1-based) of R(j, i), j <= i, in the parameter vector of dimension p: the upper
-// triangle follows p and the mean, row by row.
-inline long factor_position(int p, int j, int i) {
-    return p + 1 + static_cast<long>(j - 1) * p - static_cast<long>(j - 1) * (j - 2) / 2 + (i - j + 1);
-}
-
 void report_not_positive_definite() {
-    static int status = 0;
-    static int unit = 0;
+    // The call's own cells: the console writes the status.
+    int status = 0;
+    int unit = 0;
     char text[] = "Rand: COV not positive definite";
     basout_(&status, &unit, text, static_cast<long>(std::strlen(text)));
 }
 
 }  // namespace
+
+using kelvo::with_current_source;
+using namespace kelvo::variates;
 
 extern "C" {
 
@@ -93,45 +91,21 @@ int setgmn_(double *mean, double *cov, int *ld, int *p, double *parm, int *ierr)
 }
 
 int genmn_(double *parm, double *x, double *work) {
-    int p = static_cast<int>(parm[0]);
-    for (int i = 0; i < p; ++i) work[i] = snorm_();
-    for (int i = 1; i <= p; ++i) {
-        double s = 0.0;
-        for (int j = 1; j <= i; ++j) s += parm[factor_position(p, j, i) - 1] * work[j - 1];
-        x[i - 1] = s + parm[i];
-    }
+    with_current_source([&](auto &u) { multivariate_normal_deviate(u, global_caches, parm, x, work); });
     return 0;
 }
 
 int genmul_(int *n, double *p, int *ncat, int *ix) {
-    if (*ncat < 1) return 0;  // no category to count into
-    int ntot = *n;
-    double sum = 1.0;
-    for (int i = 0; i < *ncat; ++i) ix[i] = 0;
-    for (int icat = 0; icat < *ncat - 1; ++icat) {
-        double prob = p[icat] / sum;
-        // Rounding in the running remainder can push the conditional probability just past 1.
-        if (prob > 1.0) prob = 1.0;
-        ix[icat] = ignbin_(&ntot, &prob);
-        ntot -= ix[icat];
-        if (ntot <= 0) return 0;
-        sum -= p[icat];
-    }
-    ix[*ncat - 1] = ntot;
+    with_current_source([&](auto &u) { multinomial_deviate(u, global_caches, *n, p, *ncat, ix); });
     return 0;
 }
 
+void fill_genmul(int *ix, int64_t count, int *n, double *p, int *ncat) {
+    with_current_source([&](auto &u) { multinomial_deviates(u, global_caches, *n, p, *ncat, ix, count); });
+}
+
 int genprm_(double *array, int *n) {
-    double high = *n;
-    for (int i = 1; i <= *n; ++i) {
-        double low = i;
-        double drawn = ignuin_(&low, &high);
-        if (!(drawn >= low && drawn <= high)) return 0;  // a range ignuin_ cannot draw from
-        int j = static_cast<int>(drawn);
-        double t = array[j - 1];
-        array[j - 1] = array[i - 1];
-        array[i - 1] = t;
-    }
+    with_current_source([&](auto &u) { permutation(u, global_caches, array, *n); });
     return 0;
 }
 
