@@ -1,8 +1,11 @@
 /* Kelvo: uniform random generators, random deviates and distribution functions.
  *
  * The public C interface of libkelvo_c. Routines whose names end in an underscore take every
- * argument by address; the others take scalars by value and vectors by address. All state
- * (generator states, the current generator) is process-global: call from one thread only.
+ * argument by address; the others take scalars by value and vectors by address. The
+ * process's generators (their states, the current generator, the deviates' set-ups) and the
+ * exported solvers' state are process-global: use them from one thread. The distribution
+ * drivers keep their state in the call, and generator objects in the object: any number of
+ * threads may call the drivers, and each may draw from its own generator objects.
  */
 #ifndef KELVO_KELVO_H
 #define KELVO_KELVO_H
@@ -266,6 +269,82 @@ void fill_genmul(int *ix, int64_t count, int *N, double *P, int *ncat);
 /* Permutes array (n values) in place, every order equally likely. */
 int genprm_(double *array, int *n);
 
+/* ---- Generator objects -----------------------------------------------------------------
+ * A generator object owns one generator of any of the six kinds (kind 0..5 as for
+ * set_current_generator: mt, kiss, clcg4, clcg2, urand, fsultra) and its own deviate set-ups,
+ * and touches no process-wide state: each thread may draw from its own objects while other
+ * threads draw from theirs (one object is not for two threads at once; the process's
+ * generators above are for one thread). An object seeded or restored like the process's
+ * generator of its kind gives exactly that generator's numbers; a new object is in the state
+ * that generator has before its first use. The deviates are the routines above under the
+ * name kelvo_<routine without its trailing underscore>, with the object first and their
+ * parameters by value: the same draws, results and failure values. */
+typedef struct kelvo_generator kelvo_generator;
+/* NULL for a kind outside 0..5 or when memory runs out. */
+kelvo_generator *kelvo_generator_create(int kind);
+/* An independent object in the same state, set-ups included; NULL for NULL. */
+kelvo_generator *kelvo_generator_copy(const kelvo_generator *g);
+void kelvo_generator_free(kelvo_generator *g); /* NULL is ignored */
+int kelvo_generator_kind(const kelvo_generator *g);
+/* The seeds kelvo_generator_seed takes and the length of the state vector, for a kind (0
+ * outside 0..5): mt 1 and 625, kiss 4 and 4, clcg4 4 and 4, clcg2 2 and 2, urand 1 and 1,
+ * fsultra 2 and 40. */
+int kelvo_generator_seed_count(int kind);
+int kelvo_generator_state_length(int kind);
+/* As set_state_mt_simple, set_state_kiss, set_initial_seed_clcg4, set_state_clcg2,
+ * set_state_urand or set_state_fsultra_simple for the object's kind: 1, or 0 after the same
+ * message. */
+int kelvo_generator_seed(kelvo_generator *g, const double *seeds);
+/* The state vector, as get_state_<kind> and set_state_<kind> (clcg4: get_state_clcg4 and
+ * set_seed_clcg4 on the object's current virtual generator, warning included). */
+void kelvo_generator_get_state(kelvo_generator *g, double *state);
+int kelvo_generator_set_state(kelvo_generator *g, const double *state);
+/* clcg4's virtual generators v = 0..100 within the object, as get/set_current_generator_clcg4,
+ * set_seed_clcg4, get_state_clcg4, init_generator_clcg4 and advance_state_clcg4; on an
+ * object of another kind, or for v outside 0..100: 0, or nothing done and nothing written. */
+int kelvo_generator_get_stream(const kelvo_generator *g);
+void kelvo_generator_set_stream(kelvo_generator *g, int v);
+int kelvo_generator_set_stream_seed(kelvo_generator *g, int v, const double *seeds);
+void kelvo_generator_get_stream_state(kelvo_generator *g, int v, double *state);
+void kelvo_generator_init_stream(kelvo_generator *g, int v, int where);
+void kelvo_generator_advance_stream(kelvo_generator *g, int v, int k);
+/* The generator's next output (as randmt, kiss, clcg4, ... and ignlgi). */
+uint32_t kelvo_generator_draw(kelvo_generator *g);
+/* ranf_, fill_ranf and ignuin_. */
+double kelvo_ranf(kelvo_generator *g);
+void kelvo_fill_ranf(kelvo_generator *g, double *out, int64_t count, double width, double low);
+double kelvo_ignuin(kelvo_generator *g, double low, double high);
+double kelvo_snorm(kelvo_generator *g);
+double kelvo_sexpo(kelvo_generator *g);
+double kelvo_sgamma(kelvo_generator *g, double a);
+double kelvo_genunf(kelvo_generator *g, double low, double high);
+double kelvo_gennor(kelvo_generator *g, double av, double sd);
+double kelvo_gengam(kelvo_generator *g, double a, double r);
+double kelvo_genexp(kelvo_generator *g, double av);
+double kelvo_genbet(kelvo_generator *g, double aa, double bb);
+double kelvo_genchi(kelvo_generator *g, double df);
+double kelvo_genf(kelvo_generator *g, double dfn, double dfd);
+double kelvo_gennch(kelvo_generator *g, double df, double xnonc);
+double kelvo_gennf(kelvo_generator *g, double dfn, double dfd, double xnonc);
+int kelvo_ignbin(kelvo_generator *g, int n, double pp);
+int kelvo_ignpoi(kelvo_generator *g, double mu);
+int kelvo_ignnbn(kelvo_generator *g, int n, double p);
+double kelvo_igngeom(kelvo_generator *g, double p);
+void kelvo_fill_gennor(kelvo_generator *g, double *out, int64_t count, double av, double sd);
+void kelvo_fill_gengam(kelvo_generator *g, double *out, int64_t count, double a, double r);
+void kelvo_fill_genbet(kelvo_generator *g, double *out, int64_t count, double aa, double bb);
+void kelvo_fill_genchi(kelvo_generator *g, double *out, int64_t count, double df);
+void kelvo_fill_genf(kelvo_generator *g, double *out, int64_t count, double dfn, double dfd);
+void kelvo_fill_gennch(kelvo_generator *g, double *out, int64_t count, double df, double xnonc);
+void kelvo_fill_gennf(kelvo_generator *g, double *out, int64_t count, double dfn, double dfd, double xnonc);
+void kelvo_fill_ignbin(kelvo_generator *g, double *out, int64_t count, int n, double pp);
+void kelvo_fill_ignnbn(kelvo_generator *g, double *out, int64_t count, int n, double p);
+/* parm from setgmn_, which does not depend on the generator. */
+void kelvo_genmn(kelvo_generator *g, double *parm, double *x, double *work);
+void kelvo_genmul(kelvo_generator *g, int n, double *p, int ncat, int *ix);
+void kelvo_fill_genmul(kelvo_generator *g, int *ix, int64_t count, int n, double *p, int ncat);
+void kelvo_genprm(kelvo_generator *g, double *array, int n);
+
 /* ---- Solvers: bracketing search and zero finder -------------------------------------
  * Reverse communication: a step returns *status = 1 with a point *x; evaluate F there, put
  * F(x) - target in *fval and call the step again, until *status is not 1. Start a solve with
@@ -321,8 +400,8 @@ int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, dou
  * end); 3 P + Q is not 1; 4 X + Y or PR + OMPR is not 1 (*bound 0 for a negative sum, else
  * 1); 10 the incomplete gamma ratio failed (cdfchi_, cdfgam_); -100 the search could not
  * start inside its range (a console line says so). *bound is written only when *status is
- * not 0. A NaN among the arguments read makes the computed values NaN with status 0. Not
- * re-entrant (one solve at a time in the process). Every driver returns 0. */
+ * not 0. A NaN among the arguments read makes the computed values NaN with status 0. The
+ * drivers are re-entrant (each call solves on its own state) and return 0. */
 int cdfbet_(int *which, double *p, double *q, double *x, double *y, double *a, double *b,
             int *status, double *bound);
 int cdfbin_(int *which, double *p, double *q, double *s, double *xn, double *pr, double *ompr,
