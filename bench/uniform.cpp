@@ -2,8 +2,9 @@
 // dispatch, checks, 10^7 draws, result back to an interpreter value), once with each of the
 // six base generators selected, against two peers that fill a buffer of the same size:
 // Boost's mt19937 with uniform_01, and std::mt19937 scaled by 2^-32. The bare fill_ranf into
-// the peers' buffer shows how much of the host call is the host's. All run in turn, several
-// rounds; the best round of each is compared.
+// the peers' buffer shows how much of the host call is the host's, and the same fill from a
+// generator object (kelvo_fill_ranf) the cost of the object path. All run in turn,
+// several rounds; the best round of each is compared.
 #include <benchmark/benchmark.h>
 
 #include <boost/random/mersenne_twister.hpp>
@@ -42,6 +43,7 @@ constexpr std::array<Contender, 6> kGenerators = {{
 
 std::string ours_name(const char *generator) { return std::string("kelvo_grandunf ") + generator; }
 std::string bare_name(const char *generator) { return std::string("fill_ranf ") + generator; }
+std::string object_name(const char *generator) { return std::string("kelvo_fill_ranf ") + generator; }
 
 std::vector<double> buffer(kCount);
 
@@ -65,6 +67,16 @@ void bare_fill(benchmark::State &state, const char *generator) {
         fill_ranf(buffer.data(), static_cast<int64_t>(kCount), 1.0, 0.0);
         benchmark::DoNotOptimize(buffer.data());
     }
+}
+
+// kind: the generator's index, as kelvo_generator_create takes it (the order of kGenerators).
+void object_fill(benchmark::State &state, int kind) {
+    kelvo_generator *g = kelvo_generator_create(kind);
+    for (auto _ : state) {
+        kelvo_fill_ranf(g, buffer.data(), static_cast<int64_t>(kCount), 1.0, 0.0);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    kelvo_generator_free(g);
 }
 
 void boost_peer(benchmark::State &state) {
@@ -99,6 +111,10 @@ int main(int argc, char **argv) {
     for (int round = 1; round <= kRounds; ++round) {
         std::string suffix = "/round:" + std::to_string(round);
         for (const Contender &c : kGenerators) {
+            int kind = static_cast<int>(&c - kGenerators.data());
+            benchmark::RegisterBenchmark((object_name(c.generator) + suffix).c_str(), object_fill, kind)
+                ->Iterations(3)
+                ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark((ours_name(c.generator) + suffix).c_str(), ours, c.generator)
                 ->Iterations(3)
                 ->Unit(benchmark::kMillisecond);
@@ -117,15 +133,16 @@ int main(int argc, char **argv) {
     if (!best.count(kBoost) || !best.count(kStd)) return 1;
     double fastest = std::min(best[kBoost], best[kStd]);
     std::printf("\nbest of %d rounds, ns per value: boost %.3f, std %.3f\n", kRounds, best[kBoost], best[kStd]);
-    std::printf("%-10s %10s %10s %12s %8s %12s %12s\n", "generator", "call ns", "fill ns", "call/peer", "target",
-                "fill/peer", "host share");
+    std::printf("%-10s %10s %10s %12s %8s %12s %12s %14s\n", "generator", "call ns", "fill ns", "call/peer", "target",
+                "fill/peer", "host share", "object/fill");
     for (const Contender &c : kGenerators) {
         auto call = best.find(ours_name(c.generator));
         auto fill = best.find(bare_name(c.generator));
-        if (call == best.end() || fill == best.end()) return 1;
-        std::printf("%-10s %10.3f %10.3f %12.3f %8.1f %12.3f %11.1f%%\n", c.generator, call->second, fill->second,
-                    call->second / fastest, c.target, fill->second / fastest,
-                    100 * (call->second - fill->second) / call->second);
+        auto object = best.find(object_name(c.generator));
+        if (call == best.end() || fill == best.end() || object == best.end()) return 1;
+        std::printf("%-10s %10.3f %10.3f %12.3f %8.1f %12.3f %11.1f%% %14.3f\n", c.generator, call->second,
+                    fill->second, call->second / fastest, c.target, fill->second / fastest,
+                    100 * (call->second - fill->second) / call->second, object->second / fill->second);
     }
     return 0;
 }
