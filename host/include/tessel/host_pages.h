@@ -31,8 +31,9 @@ void release_block(Block block);
 // Puts the pages of a freed block of `length` bytes at `range` (aligned, inside a mapping
 // of ours), so that writing there commits nothing new. False when no freed block fits.
 bool refill_from_freed(void *range, std::size_t length);
-// The bound on the freed blocks kept.
-constexpr std::size_t kKeepFreed = std::size_t{1} << 30;
+// The bound on the freed blocks kept: enough for a few large results in turn, small enough
+// that a session which has dropped its large values does not go on holding much memory.
+constexpr std::size_t kKeepFreed = std::size_t{256} << 20;
 // Moves the pages of [from, from + length) into a new block, leaving the range mapped and
 // empty (it reads as zeros afterwards). `from` and `length` are huge-page aligned. An empty
 // block when the system refuses; the range is then untouched.
