@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "deadline.h"
+#include "driver_calls.h"
 #include "kelvo/kelvo.h"
 #include "reference_table.h"
 
@@ -29,13 +30,6 @@ struct Driver {
     std::vector<int> computes;
     int (*call)(int *, double *, int *, double *);
 };
-
-template <auto F>
-int call4(int *w, double *a, int *s, double *b) { return F(w, a, a + 1, a + 2, a + 3, s, b); }
-template <auto F>
-int call5(int *w, double *a, int *s, double *b) { return F(w, a, a + 1, a + 2, a + 3, a + 4, s, b); }
-template <auto F>
-int call6(int *w, double *a, int *s, double *b) { return F(w, a, a + 1, a + 2, a + 3, a + 4, a + 5, s, b); }
 
 const std::map<std::string, Driver> kDrivers = {
     {"cdfbet", {6, 4, {0, 2, 4, 5}, call6<cdfbet_>}},

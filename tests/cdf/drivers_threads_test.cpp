@@ -10,18 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "driver_calls.h"
 #include "kelvo/kelvo.h"
 
 namespace {
 
 using Args = std::vector<double>;
-
-template <auto F>
-int call4(int *w, double *a, int *s, double *b) { return F(w, a, a + 1, a + 2, a + 3, s, b); }
-template <auto F>
-int call5(int *w, double *a, int *s, double *b) { return F(w, a, a + 1, a + 2, a + 3, a + 4, s, b); }
-template <auto F>
-int call6(int *w, double *a, int *s, double *b) { return F(w, a, a + 1, a + 2, a + 3, a + 4, a + 5, s, b); }
 
 struct Driver {
     const char *name;
