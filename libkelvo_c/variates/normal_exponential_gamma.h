@@ -28,6 +28,16 @@
 
 namespace kelvo::variates {
 
+// source.uniform() when take, else no draw and an unspecified value; without a branch on
+// take for the sources that can look ahead (generators/sources.h).
+template <class U>
+inline double uniform_if(U &source, bool take) {
+    if constexpr (requires { source.uniform_when(take); })
+        return source.uniform_when(take);
+    else
+        return take ? source.uniform() : 0.0;
+}
+
 namespace normal_detail {
 
 // Steps 4 and 5 of FL in interval i after the first test of step 4 has failed: Forsythe's
@@ -263,10 +273,11 @@ double standard_gamma(U &source, DeviateCaches &caches, double a) {
     double t = standard_normal(source, caches);
     double x = g.s + 0.5 * t;
     double gx = x * x;
-    if (t >= 0.0) return gx;
-    // Squeeze.
-    double u = source.uniform();
-    if (g.d * u <= t * t * t) return gx;
+    // Squeeze when t < 0: its uniform is drawn on the sign of t, which is a coin flip, so it
+    // is looked ahead and the two tests combined without a branch between them.
+    const bool squeezed = !(t >= 0.0);
+    double u = uniform_if(source, squeezed);
+    if (!squeezed | (g.d * u <= t * t * t)) return gx;
     return gamma_detail::gd_rest(source, caches, g, t, x, u);
 }
 
