@@ -73,7 +73,7 @@ struct PoissonCache {
 
     double table_mu = -1.0e37;
     int table_m = 0;          // max(1, floor(mu)): where a large uniform starts its search
-    int table_known = 0;      // pt[1..table_known] hold the cumulative probabilities
+    int table_known = 0;      // pt[0] = p0 and pt[1..table_known] the cumulative probabilities
     double p0 = 0.0;          // exp(-mu): the probability of 0
     double p_last = 0.0;      // the probability of table_known
     std::array<double, 36> pt{};

@@ -262,6 +262,7 @@ constexpr double pa0 = -0.5, pa1 = 0.3333333, pa2 = -0.2500068, pa3 = 0.2000118,
     c.table_m = std::max(1, static_cast<int>(mu));
     c.table_known = 0;
     c.p0 = std::exp(-mu);
+    c.pt[0] = c.p0;
     c.p_last = c.p0;
 }
 
@@ -303,6 +304,15 @@ template <class U>
 int table(U &source, PoissonCache &c, double mu) {
     if (mu != c.table_mu) set_up_table(c, mu);
     double u = source.uniform();
+    // Within the built table the first k with u <= pt[k] (pt[0] the probability of 0) is the
+    // number of entries below u, the table being non-decreasing: counted without the
+    // search's unpredictable exit.
+    const int known = c.table_known;
+    if (known > 0 && u <= c.pt[known]) [[likely]] {
+        int k = 0;
+        for (int j = 0; j < known; ++j) k += c.pt[j] < u;
+        return k;
+    }
     if (u <= c.p0) return 0;
     for (int k = 1; k <= c.table_known; ++k)
         if (u <= c.pt[k]) return k;
@@ -378,11 +388,13 @@ int poisson_deviate(U &source, DeviateCaches &caches, double mu) {
     double fk = 0.0, difmuk = 0.0, u = 0.0;
     if (g >= 0.0) {
         k = static_cast<int>(g);
-        if (k >= c.l) return k;
+        // The squeeze's uniform is drawn on k < l, a coin flip for large means: looked ahead,
+        // and the two tests combined without a branch between them.
+        const bool squeezed = k < c.l;
         fk = k;
         difmuk = mu - fk;
-        u = source.uniform();
-        if (c.d * u >= difmuk * difmuk * difmuk) return k;
+        u = uniform_if(source, squeezed);
+        if (!squeezed | (c.d * u >= difmuk * difmuk * difmuk)) return k;
     }
     return poisson_detail::pd_rest(source, caches, mu, g, k, fk, difmuk, u);
 }

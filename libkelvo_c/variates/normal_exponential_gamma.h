@@ -28,6 +28,16 @@
 
 namespace kelvo::variates {
 
+// source.uniform() when take, else no draw and an unspecified value; without a branch on
+// take for the sources that can look ahead (generators/sources.h).
+template <class U>
+inline double uniform_if(U &source, bool take) {
+    if constexpr (requires { source.uniform_when(take); })
+        return source.uniform_when(take);
+    else
+        return take ? source.uniform() : 0.0;
+}
+
 namespace normal_detail {
 
 // Steps 4 and 5 of FL in interval i after the first test of step 4 has failed: Forsythe's
@@ -86,17 +96,37 @@ template <class U>
 double standard_normal(U &source, DeviateCaches &) {
     // u in (0, 1]: its first bit gives the sign, the next five the interval i of the
     // half-normal, the rest the position ustar within it.
-    double u = 1.0 - source.uniform();
-    int sg = u > 0.5 ? 1 : 0;
-    u = (u + u) - sg;
-    u = 32.0 * u;
-    int i = static_cast<int>(u);
-    if (i == 32) i = 31;
+    int sg, i;
+    double u, ustar;
+    if constexpr (requires { requires U::kUniformBits > 6; }) {
+        // The uniform is x 2^-B for a B-bit draw x, and every step below is exact on it: u
+        // is 1 - x 2^-B, sg is x < 2^(B-1), 32 ((u + u) - sg) is y 2^-(B-6) with y =
+        // 2^(B-1) - (x mod 2^(B-1)), i its integer part and ustar the rest. Taken from the
+        // integer, the interval is known a few cycles after the draw: the branch on ustar,
+        // mispredicted about one draw in six, waits for less.
+        constexpr int kBits = U::kUniformBits;
+        constexpr uint32_t kHalf = uint32_t{1} << (kBits - 1);
+        constexpr double kStep = 1.0 / static_cast<double>(uint32_t{1} << (kBits - 6));
+        const uint32_t x = source.draw();
+        sg = x < kHalf ? 1 : 0;
+        const uint32_t y = kHalf - (x & (kHalf - 1));
+        i = static_cast<int>(y >> (kBits - 6));
+        u = static_cast<double>(y) * kStep;
+        if (i == 32) i = 31;
+        ustar = static_cast<double>(y - (static_cast<uint32_t>(i) << (kBits - 6))) * kStep;
+    } else {
+        u = 1.0 - source.uniform();
+        sg = u > 0.5 ? 1 : 0;
+        u = (u + u) - sg;
+        u = 32.0 * u;
+        i = static_cast<int>(u);
+        if (i == 32) i = 31;
+        ustar = u - i;
+    }
     // The sign by a multiplication: a branch on it would be mispredicted every other call.
     static constexpr double kSign[2] = {1.0, -1.0};
     if (i == 0) [[unlikely]]
         return normal_detail::tail(source, u) * kSign[sg];
-    double ustar = u - i;
     if (ustar > kNormalT[i]) [[likely]]
         return (kNormalA[i] + (ustar - kNormalT[i]) * kNormalH[i]) * kSign[sg];
     return normal_detail::centre(source, i, ustar) * kSign[sg];
@@ -263,10 +293,11 @@ double standard_gamma(U &source, DeviateCaches &caches, double a) {
     double t = standard_normal(source, caches);
     double x = g.s + 0.5 * t;
     double gx = x * x;
-    if (t >= 0.0) return gx;
-    // Squeeze.
-    double u = source.uniform();
-    if (g.d * u <= t * t * t) return gx;
+    // Squeeze when t < 0: its uniform is drawn on the sign of t, which is a coin flip, so it
+    // is looked ahead and the two tests combined without a branch between them.
+    const bool squeezed = !(t >= 0.0);
+    double u = uniform_if(source, squeezed);
+    if (!squeezed | (g.d * u <= t * t * t)) return gx;
     return gamma_detail::gd_rest(source, caches, g, t, x, u);
 }
 
