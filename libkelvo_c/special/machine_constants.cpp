@@ -64,29 +64,27 @@ int ipmpar_(int *i) {
 }
 
 // The largest safe argument of exp (l = 0), or the most negative one whose exponential is
-// still normalized (l != 0), with a margin of 1e-5 relative.
+// still normalized (l != 0), with a margin of 1e-5 relative. Both are computed on first use
+// and kept: the ratio routines ask for them on every call.
 double exparg_(int *l) {
-    int selector = 4;
-    const int b = ipmpar_(&selector);
-    double lnb;
-    if (b == 2) {
-        lnb = 0.69314718055995;
-    } else if (b == 8) {
-        lnb = 2.0794415416798;
-    } else if (b == 16) {
-        lnb = 2.7725887222398;
-    } else {
-        lnb = std::log(static_cast<double>(b));
-    }
-    int m;
-    if (*l == 0) {
-        selector = 10;
-        m = ipmpar_(&selector);
-    } else {
-        selector = 9;
-        m = ipmpar_(&selector) - 1;
-    }
-    return 0.99999 * (m * lnb);
+    static const auto limits = [] {
+        const int b = machine().base;
+        double lnb;
+        if (b == 2) {
+            lnb = 0.69314718055995;
+        } else if (b == 8) {
+            lnb = 2.0794415416798;
+        } else if (b == 16) {
+            lnb = 2.7725887222398;
+        } else {
+            lnb = std::log(static_cast<double>(b));
+        }
+        struct {
+            double largest, most_negative;
+        } both{0.99999 * (machine().max_exponent * lnb), 0.99999 * ((machine().min_exponent - 1) * lnb)};
+        return both;
+    }();
+    return *l == 0 ? limits.largest : limits.most_negative;
 }
 
 }  // extern "C"
