@@ -160,11 +160,12 @@ struct Anchor {
 // recomputed again: with weights w q^n (q < 1 shrinking further out), that error is below
 //   2 eps c0 sum_n w q^n (k + 1 + n) = 2 eps c0 w ((k + 1)(1 - q) + q)/(1 - q)^2.
 // The sum only grows, so once that holds it holds to the end of the walk.
+// The Poisson mass beyond a weight w whose successors fall by the ratio q: w q/(1 - q), or all
+// of it, 1.
+inline double mass_beyond(double w, double q) { return q < 1.0 ? std::min(1.0, w * q / (1.0 - q)) : 1.0; }
+
 inline bool recompute(double c, double direct, double w, double q, double ahead, double k, double sum) {
     if (!(c < 0.25 * direct && direct * ahead > 0.25 * sum)) return false;
-#ifdef OLDRULE
-    return true;
-#endif
     if (!(q < 1.0)) return true;
     const double r = 1.0 - q;
     return 8.0 * direct * w * (k * r + q) > r * r * sum;
@@ -208,9 +209,7 @@ bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
         q = lambda / (j + 1.0);
         up = fam.up(fam.s0 + j);
         if (c < 0.25 * direct) {
-            // Mass of the weights beyond this one: w q/(1 - q), or all of it, 1.
-            const double ahead = q < 1.0 ? std::min(1.0, w * q / (1.0 - q)) : 1.0;
-            if (recompute(c, direct, w, q, ahead, since + 1.0, sum)) {
+            if (recompute(c, direct, w, q, mass_beyond(w, q), since + 1.0, sum)) {
                 double other;
                 fam.tails(fam.s0 + j, c, other);
                 direct = c;
@@ -221,7 +220,7 @@ bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
         sum += t;
         // Left out: c times the weights' mass beyond (above), or the terms' geometric rest.
         const double bound = kMassLeftOut * sum;
-        if (c <= bound || (q < 1.0 && c * w * q <= bound * (1.0 - q))) break;
+        if (c <= bound || geometric_within(c * w, q, bound)) break;
         if (geometric_within(t, q * fam.lower_fall_given(up), bound)) break;
         if (j - at.j > kMaxTerms) return false;
     }
@@ -260,8 +259,7 @@ bool upper_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
         since += 1.0;
         const double q = j * inv_lambda;
         if (c < 0.25 * direct && j != 0.0) {
-            const double behind = q < 1.0 ? std::min(1.0, w * q / (1.0 - q)) : 1.0;
-            if (recompute(c, direct, w, q, behind, since + 1.0, sum)) {
+            if (recompute(c, direct, w, q, mass_beyond(w, q), since + 1.0, sum)) {
                 double other;
                 fam.tails(fam.s0 + j, other, c);
                 direct = c;
@@ -272,7 +270,7 @@ bool upper_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
         sum += t;
         if (j == 0.0) break;
         const double bound = kMassLeftOut * sum;
-        if (c <= bound || (q < 1.0 && c * w * q <= bound * (1.0 - q))) break;
+        if (c <= bound || geometric_within(c * w, q, bound)) break;
         if (geometric_within(t, q * fam.upper_fall(fam.s0 + j), bound)) break;
         if (at.j - j > kMaxTerms) return false;
     }

@@ -8,7 +8,6 @@
 //   KELVO_WRITE_DRIVER_DIGESTS=tests/data/driver_digests.h build/tests/cdf_driver_digest_test
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "../data/driver_digests.h"
+#include "../digest.h"
 #include "driver_calls.h"
 #include "kelvo/kelvo.h"
 
@@ -79,21 +79,7 @@ const std::vector<Driver> &drivers() {
     return all;
 }
 
-class Digest {
-public:
-    void add(double v) { add_bits(std::bit_cast<uint64_t>(v)); }
-    void add(int v) { add_bits(static_cast<uint64_t>(static_cast<int64_t>(v))); }
-    uint64_t value() const { return hash_; }
-
-private:
-    void add_bits(uint64_t bits) {
-        for (int k = 0; k < 8; ++k) {
-            hash_ ^= (bits >> (8 * k)) & 0xffu;
-            hash_ *= 0x100000001b3ull;
-        }
-    }
-    uint64_t hash_ = 0xcbf29ce484222325ull;
-};
+using kelvo_test::Digest;
 
 // One call: every argument after it, its status and its bound go into the digest.
 Args call(const Driver &d, int which, Args args, Digest &digest) {
@@ -101,7 +87,7 @@ Args call(const Driver &d, int which, Args args, Digest &digest) {
     double bound = -12345.0;
     d.call(&which, args.data(), &status, &bound);
     for (double v : args) digest.add(v);
-    digest.add(status);
+    digest.add_integer(status);
     digest.add(bound);
     return args;
 }

@@ -7,7 +7,6 @@
 //   KELVO_WRITE_STREAM_DIGESTS=tests/data/stream_digests.h build/tests/stream_digest_test
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "../data/stream_digests.h"
+#include "../digest.h"
 #include "kelvo/kelvo.h"
 
 namespace {
@@ -24,20 +24,7 @@ namespace {
 constexpr int kDraws = 600;
 const char *const kGeneratorNames[] = {"mt", "kiss", "clcg4", "clcg2", "urand", "fsultra"};
 
-class Digest {
-public:
-    void add(double v) {
-        uint64_t bits = std::bit_cast<uint64_t>(v);
-        for (int k = 0; k < 8; ++k) {
-            hash_ ^= (bits >> (8 * k)) & 0xffu;
-            hash_ *= 0x100000001b3ull;
-        }
-    }
-    uint64_t value() const { return hash_; }
-
-private:
-    uint64_t hash_ = 0xcbf29ce484222325ull;
-};
+using kelvo_test::Digest;
 
 // Selects generator g and puts it in a fixed state (clcg4: virtual generator 7).
 void seed_generator(int g) {
