@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "driver_support.h"
+#include "normal_kernel.h"
 
 using namespace kelvo::cdf;
 
@@ -52,8 +53,7 @@ extern "C" int cdfnor_(int *which, double *p, double *q, double *x, double *mean
     if (w != 4 && *sd <= 0.0) return out_of_range(-6, 0.0, status, bound);
 
     if (w == 1) {
-        double z = (*x - *mean) / *sd;
-        cumnor_(&z, p, q);
+        normal::normal_kernel((*x - *mean) / *sd, p, q);
         return 0;
     }
     const double z = dinvnr_(p, q);
