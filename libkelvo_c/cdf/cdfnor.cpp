@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "driver_support.h"
-#include "normal_kernel.h"
+#include "special/normal_quantile.h"
 
 using namespace kelvo::cdf;
 
@@ -56,7 +56,7 @@ extern "C" int cdfnor_(int *which, double *p, double *q, double *x, double *mean
         normal::normal_kernel((*x - *mean) / *sd, p, q);
         return 0;
     }
-    const double z = dinvnr_(p, q);
+    const double z = kelvo::special::normal::quantile(*p, *q);
     if (w == 2)
         *x = *sd * z + *mean;
     else if (w == 3)
