@@ -11,7 +11,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <utility>
 
 namespace kelvo::cdf::normal {
 
@@ -79,8 +78,8 @@ inline GaussianSplit make_gaussian_split() {
 inline const GaussianSplit gaussian_split = make_gaussian_split();
 
 // gaussian_times_direct(v, r) with its first exponential taken from the table. The split
-// depends on |v| only (negating v negates k and leaves both factors as they are); a NaN v
-// goes the direct way.
+// depends on |v| only (negating v negates k and leaves both factors as they are). Off the
+// table (a NaN v; the kernel itself stops at kNoTail) it goes the direct way.
 inline double gaussian_times(double v, double r) {
     const double y = std::fabs(v);
     const double scaled = y * 1.6;
@@ -89,6 +88,14 @@ inline double gaussian_times(double v, double r) {
     const double k = gaussian_split.k[n];
     const double u = (y - k) * (y + k);
     return gaussian_split.first_factor[n] * std::exp(-u * 0.5) * r;
+}
+
+// The tail r beyond |z| and its complement as Phi(z) and 1 - Phi(z), by the sign of z.
+inline void assign_tails(double z, double r, double *result, double *ccum) {
+    const double rest = 1.0 - r;
+    const bool upper = z > 0;
+    *result = upper ? rest : r;
+    *ccum = upper ? r : rest;
 }
 
 // Phi(z) in *result and 1 - Phi(z) in *ccum; tails below the smallest normalized double are 0.
@@ -110,13 +117,10 @@ inline void normal_kernel(double z, double *result, double *ccum) {
             num = (num + g[i]) * y;
             den = (den + h[i]) * y;
         }
-        double r = gaussian_times(y, (num + g[7]) / (den + h[7]));
-        *result = r;
-        *ccum = 1.0 - r;
-        if (z > 0) std::swap(*result, *ccum);
-    } else {
+        assign_tails(z, gaussian_times(y, (num + g[7]) / (den + h[7])), result, ccum);
+    } else if (!std::isnan(z)) {
         double r = 0.0;
-        if (!(y >= kNoTail)) {  // written so that a NaN argument goes on to give NaN
+        if (y < kNoTail) {
             double s = 1.0 / (z * z);
             double num = p[5] * s, den = s;
             for (int i = 0; i < 4; ++i) {
@@ -126,12 +130,17 @@ inline void normal_kernel(double z, double *result, double *ccum) {
             r = s * (num + p[4]) / (den + q[4]);
             r = gaussian_times(z, (kOneOverSqrtTwoPi - r) / y);
         }
-        *result = r;
-        *ccum = 1.0 - r;
-        if (z > 0) std::swap(*result, *ccum);
+        assign_tails(z, r, result, ccum);
+        // Only here can a tail fall below the smallest normalized double (in the middle
+        // range it is above 7e-9).
+        if (*result < kSmallest) *result = 0.0;
+        if (*ccum < kSmallest) *ccum = 0.0;
+    } else {
+        // The argument's NaN, quieted, with the sign turned as the split's exponent -u/2
+        // turns it.
+        *result = -(z + 0.0);
+        *ccum = *result;
     }
-    if (*result < kSmallest) *result = 0.0;
-    if (*ccum < kSmallest) *ccum = 0.0;
 }
 
 }  // namespace kelvo::cdf::normal
