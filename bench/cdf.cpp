@@ -97,6 +97,11 @@ std::vector<Case> cases() {
                 s_bin = integers(spread(0, 30, 8)), s_poi = integers(spread(0, 25, 9)),
                 s_nbn = integers(spread(0, 20, 10)), x_chn = spread(0.5, 20, 11), f_fnc = spread(0.1, 6, 12),
                 p_t = spread(0.55, 0.95, 13), q_t = [] { auto v = p_t; for (double &x : v) x = 1 - x; return v; }();
+    // Tail depths of the normal quantile: probabilities within a factor 1.5 of 1e-10 and of
+    // 1e-300, with their complements.
+    static auto p_e10 = spread(0.5e-10, 1.5e-10, 14), p_e300 = spread(0.5e-300, 1.5e-300, 15);
+    static auto q_e10 = [] { auto v = p_e10; for (double &x : v) x = 1 - x; return v; }(),
+                q_e300 = [] { auto v = p_e300; for (double &x : v) x = 1 - x; return v; }();
     static double a, b, c, d, e, f;
     using bm::cdf;
     using bm::quantile;
@@ -160,6 +165,18 @@ std::vector<Case> cases() {
          [](size_t i) { a = kP[i], b = kQ[i], c = 0, d = 1; return drive(cdfnor_, 2, &e, &a, &b, &e, &c, &d); },
          {{"boost", [=](size_t i) { return quantile(normal, kP[i]); }},
           {"gsl", [](size_t i) { return gsl_cdf_ugaussian_Pinv(kP[i]); }}}, 5.0},
+        {"normal X at P 1e-10", "kelvo_cdfnor", "X", {constant(0), constant(1), p_e10, q_e10},
+         [](size_t i) { a = p_e10[i], b = q_e10[i], c = 0, d = 1; return drive(cdfnor_, 2, &e, &a, &b, &e, &c, &d); },
+         {{"boost", [=](size_t i) { return quantile(normal, p_e10[i]); }},
+          {"gsl", [](size_t i) { return gsl_cdf_ugaussian_Pinv(p_e10[i]); }}}, 3.0},
+        {"normal X at P 1e-300", "kelvo_cdfnor", "X", {constant(0), constant(1), p_e300, q_e300},
+         [](size_t i) { a = p_e300[i], b = q_e300[i], c = 0, d = 1; return drive(cdfnor_, 2, &e, &a, &b, &e, &c, &d); },
+         {{"boost", [=](size_t i) { return quantile(normal, p_e300[i]); }},
+          {"gsl", [](size_t i) { return gsl_cdf_ugaussian_Pinv(p_e300[i]); }}}, 3.0},
+        {"normal X at Q 1e-300", "kelvo_cdfnor", "X", {constant(0), constant(1), q_e300, p_e300},
+         [](size_t i) { a = q_e300[i], b = p_e300[i], c = 0, d = 1; return drive(cdfnor_, 2, &e, &a, &b, &e, &c, &d); },
+         {{"boost", [=](size_t i) { return quantile(complement(normal, p_e300[i])); }},
+          {"gsl", [](size_t i) { return gsl_cdf_ugaussian_Qinv(p_e300[i]); }}}, 3.0},
         {"chi-square(3.7) X", "kelvo_cdfchi", "X", {constant(3.7), kP, kQ},
          [](size_t i) { a = kP[i], b = kQ[i], c = 3.7; return drive(cdfchi_, 2, &e, &a, &b, &e, &c); },
          {{"boost", [=](size_t i) { return quantile(chi, kP[i]); }},

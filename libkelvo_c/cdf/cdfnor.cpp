@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "driver_support.h"
+#include "special/normal_quantile.h"
 
 using namespace kelvo::cdf;
 
@@ -52,11 +53,10 @@ extern "C" int cdfnor_(int *which, double *p, double *q, double *x, double *mean
     if (w != 4 && *sd <= 0.0) return out_of_range(-6, 0.0, status, bound);
 
     if (w == 1) {
-        double z = (*x - *mean) / *sd;
-        cumnor_(&z, p, q);
+        normal::normal_kernel((*x - *mean) / *sd, p, q);
         return 0;
     }
-    const double z = dinvnr_(p, q);
+    const double z = kelvo::special::normal::quantile(*p, *q);
     if (w == 2)
         *x = *sd * z + *mean;
     else if (w == 3)

@@ -1,0 +1,86 @@
+// The standard normal quantile: the rational starting value of R. E. Odeh and J. O. Evans,
+// "The percentage points of the normal distribution", Applied Statistics 23 (1974), algorithm
+// AS 70, refined by Newton's method on the normal kernel.
+//
+// Inline, with the kernel inline in it, so that the exported routines and the drivers share
+// one body and no evaluation goes through the library's symbol table.
+#pragma once
+
+#include <cmath>
+
+#include "cdf/normal_kernel.h"
+
+namespace kelvo::special::normal {
+
+// a[0] + a[1] x + ... + a[n-1] x^(n-1) by Horner's rule from the top, as devlpl_ evaluates it.
+inline double polynomial(const double *a, int n, double x) {
+    double term = a[n - 1];
+    for (int i = n - 2; i >= 0; --i) term = term * x + a[i];
+    return term;
+}
+
+// AS 70's rational approximation at y = sqrt(-2 ln p), p <= 1/2: -x for Phi(x) = p, to about
+// 1.5e-8 for p >= 1e-20.
+inline double as70(double y) {
+    constexpr double num[5] = {-0.322232431088, -1.0, -0.342242088547, -0.0204231210245, -4.53642210148e-05};
+    constexpr double den[5] = {0.099348462606, 0.588581570495, 0.531103462366, 0.10353775285, 0.0038560700634};
+    return y + polynomial(num, 5, y) / polynomial(den, 5, y);
+}
+
+// AS 70: x with Phi(x) = p to about 1.5e-8, from the smaller of p and 1 - p.
+inline double starting_value(double p) {
+    double sign;
+    double z;
+    if (p <= 0.5) {
+        sign = -1.0;
+        z = p;
+    } else {
+        sign = 1.0;
+        z = 1.0 - p;
+    }
+    return sign * as70(std::sqrt(-2.0 * std::log(z)));
+}
+
+// Beyond p = 1e-20 AS 70 drifts off, to 4e-4 at p = 1e-300. This polynomial in
+// s = (y - 24.1)/14.6 takes its difference from the quantile to within 9.2e-8 for y in
+// [9.5, 38.7], from p = 2.6e-20 to beyond the smallest subnormal p
+// (tools/make_normal_tail_start.py); it is applied beyond x = -9.6 (p below 4e-22).
+constexpr double kFarTailStart = 9.6;
+constexpr double kFarTailEnd = 38.7;
+inline double far_tail_correction(double y) {
+    constexpr double c[6] = {-9.57642161615198e-05, -0.00022744382213147628, -0.00013428210942912337,
+                             2.198184682348455e-05, 1.5098269445781549e-05,  -9.458951727416145e-06};
+    return polynomial(c, 6, (y - 24.1) / 14.6);
+}
+
+// x with Phi(x) = p, refined by at most 100 Newton steps from AS 70's start (corrected in the
+// far tail, so that two steps suffice at every depth) for the smaller of p and q; when they
+// do not converge, the starting value is returned.
+inline double quantile(double p, double q) {
+    constexpr double r2pi = 0.3989422804014326;  // 1/sqrt(2 pi)
+    constexpr int maxit = 100;
+    constexpr double eps = 1e-13;
+    const bool lower = p <= q;
+    const double pp = lower ? p : q;
+    if (pp == 0.5) return 0.0;
+    double strtx;
+    if (pp <= 0.5) {
+        const double y = std::sqrt(-2.0 * std::log(pp));
+        strtx = -as70(y);
+        if (strtx < -kFarTailStart && y <= kFarTailEnd) strtx += far_tail_correction(y);
+    } else {
+        strtx = starting_value(pp);  // a NaN
+    }
+    double xcur = strtx;
+    for (int i = 0; i < maxit; ++i) {
+        double cum;
+        double ccum;
+        kelvo::cdf::normal::normal_kernel(xcur, &cum, &ccum);
+        const double dx = (cum - pp) / (r2pi * std::exp(-0.5 * xcur * xcur));
+        xcur -= dx;
+        if (std::fabs(dx / xcur) < eps) return lower ? xcur : -xcur;
+    }
+    return lower ? strtx : -strtx;
+}
+
+}  // namespace kelvo::special::normal
