@@ -99,6 +99,11 @@ for region, dfs in (("df>=30", (30, 100, 1000, 1e6)), ("df10-30", (10, 15, 20)),
             tail = math.exp(rng.uniform(math.log(1e-6), math.log(0.5)))
             p, q = pair(tail, rng.random() < 0.5)
             jobs.append(("dt1", region, (p, q, float(df))))
+# Subnormal tails, where the starting value is furthest off: fixed points, after the random
+# ones so that those stay as they were.
+for tail in (5e-324, 1e-321, 1e-315, 1e-310, 2.2e-308):
+    for upper in (False, True):
+        jobs.append(("dinvnr", "subnormal", pair(tail, upper)))
 
 if __name__ == "__main__":
     with pool() as workers:

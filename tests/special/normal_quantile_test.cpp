@@ -29,11 +29,13 @@ double start(double p) { return stvaln_(&p); }
 double t_start(double p, double q, double df) { return dt1_(&p, &q, &df); }
 
 // Relative error 1e-15 in the tails; about the centre (|x| <= 0.66) the error is absolute,
-// the absolute error of the normal kernel divided by the density.
+// the absolute error of the normal kernel divided by the density. At subnormal p, where the
+// kernel's tail keeps fewer bits, measured 1.6e-9 (1.1e-5 before AS 70's start was corrected
+// in the far tail).
 TEST(NormalQuantileReference, NewtonRefinedQuantile) {
     expect_within(worst_by_region(table(), "dinvnr", [](const Args &a) { return Args{quantile(a[0], a[1])}; }, 0,
                                   {{"central"}}),
-                  "dinvnr", 1e-15, {{"central", 5e-16}});
+                  "dinvnr", 1e-15, {{"central", 5e-16}, {"subnormal", 2e-9}});
 }
 
 // AS 70 is a starting value, good to about 1.5e-8 in x (Odeh and Evans) for p >= 1e-20.
