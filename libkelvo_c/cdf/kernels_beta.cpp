@@ -18,6 +18,7 @@
 namespace {
 
 using kelvo::special::DoubleDouble;
+using kelvo::special::kSmallestNormal;
 using kelvo::special::two_product;
 using kelvo::special::two_sum;
 
@@ -68,7 +69,6 @@ BetaVariable t_beta_variable(double t, double df, double bx, double by) {
 
 // The limits are rare paths, marked [[gnu::cold]] to keep them apart from the ordinary path's
 // code (measured: without it the beta kernels' benchmarks ran 6 to 13% slower).
-constexpr double kSmallestNormal = 2.2250738585072014e-308;
 
 // Above this smaller shape the beta law's relative spread sqrt(b/(a (a + b + 1))) is below
 // 1e-17: a point mass at a/(a + b) to double precision, at every double but the one nearest

@@ -3,6 +3,7 @@
 // and a polynomial evaluator. Coefficients, branch points and special returns are those of the
 // auxiliary routines of DiDonato and Morris, ACM Algorithm 654 (1987, incomplete gamma ratio)
 // and ACM Algorithm 708 (1992, incomplete beta ratio).
+#include <algorithm>
 #include <cmath>
 
 #include "fortran_runtime.h"
@@ -234,8 +235,7 @@ double erfc1_(int *ind, double *x) {
     } else {
         if (v <= -5.6) return *ind == 0 ? 2.0 : 2.0 * std::exp(v * v);
         if (*ind == 0) {
-            int lower = 1;
-            if (v > 100.0 || v * v > -exparg_(&lower)) return 0.0;
+            if (v > 100.0 || v * v > -kExpArgMostNegative) return 0.0;
         }
         const double t = (1.0 / v) * (1.0 / v);
         e = (c0 - t * top_r(t) / bot_s(t)) / ax;
@@ -259,9 +259,7 @@ double psi1_(double *xx) {
     constexpr double q2[4] = {32.2703493791143, 89.2920700481861, 54.6117738103215, 7.77788548522962};
     constexpr double xsmall = 1e-9;
 
-    int three = 3;
-    int one = 1;
-    const double xmax = std::fmin(static_cast<double>(ipmpar_(&three)), 1.0 / spmpar_(&one));
+    constexpr double xmax = std::min(static_cast<double>(kLargestInt), 1.0 / kMachinePrecision);
     double x = *xx;
     double aug = 0.0;
 

@@ -48,8 +48,7 @@ double gamma_(double *a) {
                 if (t == 0.0) return 0.0;
             }
             if (std::fabs(t) < 1e-30) {
-                int three = 3;
-                if (std::fabs(t) * spmpar_(&three) <= 1.0001) return 0.0;
+                if (std::fabs(t) * kLargestDouble <= 1.0001) return 0.0;
                 return 1.0 / t;
             }
         }
@@ -88,8 +87,7 @@ double gamma_(double *a) {
     const DoubleDouble power = power_exponent(x - 0.5, x, m, k);
     double w_err;
     const double w = two_sum(power.hi, (d + g) + 0.5, &w_err);
-    int zero = 0;
-    if (w > 0.99999 * exparg_(&zero)) return 0.0;
+    if (w > 0.99999 * kExpArgLargest) return 0.0;
     const double result = dd_exp({w, w_err + power.lo});
     return av < 0.0 ? (1.0 / (result * s)) / x : result;
 }

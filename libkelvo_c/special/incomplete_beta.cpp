@@ -228,8 +228,7 @@ double fpser_(double *a, double *b, double *x, double *eps) {
         // a ln x, in double-double where it is large enough for its rounding to matter.
         DoubleDouble t = {av * std::log(xv), 0.0};
         if (std::fabs(t.hi) > kPlainExponentLimit) t = dd_scale(dd_log({xv, 0.0}), av);
-        int one = 1;
-        if (t.hi < exparg_(&one)) return 0.0;
+        if (t.hi < kExpArgMostNegative) return 0.0;
         r = dd_exp(t);
     }
     r *= *b / av;
@@ -265,9 +264,7 @@ double recurrence_sum(double av, double bv, DoubleDouble x, DoubleDouble y, int 
     int mu = 0;
     double d = 1.0;
     if (nv != 1 && av >= 1.0 && apb >= 1.1 * ap1) {
-        int lower = 1;
-        int upper = 0;
-        mu = std::min(static_cast<int>(std::fabs(exparg_(&lower))), static_cast<int>(exparg_(&upper)));
+        mu = std::min(static_cast<int>(std::fabs(kExpArgMostNegative)), static_cast<int>(kExpArgLargest));
         d = std::exp(-static_cast<double>(mu));
     }
     const double result = beta_prefactor_scaled_exact(mu, av, bv, x, y) / av;
@@ -479,8 +476,7 @@ double basym_(double *a, double *b, double *lambda, double *eps) {
 
 int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, DoubleDouble y, double *w, double *w1,
                                      int *ierr) {
-    int one = 1;
-    double eps = spmpar_(&one);
+    double eps = kMachinePrecision;
     *w = 0.0;
     *w1 = 0.0;
     const double xv = x.hi;

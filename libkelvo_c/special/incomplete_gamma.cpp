@@ -336,8 +336,7 @@ int gratio_(double *a, double *x, double *ans, double *qans, int *ind) {
     } else if (xv == infinity) {
         result = {1.0, 0.0};
     } else {
-        int one = 1;
-        const double e = spmpar_(&one);
+        const double e = kMachinePrecision;
         const int iop = *ind == 0 ? 1 : (*ind == 1 ? 2 : 3);
         const double acc = std::max(acc0[iop - 1], e);
         const double x0 = x00[iop - 1];

@@ -6,6 +6,11 @@
 #include <cmath>
 
 #include "kelvo/kelvo.h"
+#include "special_support.h"
+
+using kelvo::special::kLargestDouble;
+using kelvo::special::kMachinePrecision;
+using kelvo::special::kSmallestNormal;
 
 namespace {
 
@@ -171,14 +176,11 @@ double series(double a, double y, double s, double z) {
 extern "C" {
 
 int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, int *ierr) {
-    int one = 1;
-    int two = 2;
-    int three = 3;
-    const double e = spmpar_(&one);
+    const double e = kMachinePrecision;
     const double a = *a_arg;
     const double p = *p_arg;
     const double q = *q_arg;
-    const double xmax = spmpar_(&three);
+    const double xmax = kLargestDouble;
     *x = 0.0;
     // Written so that a NaN fails the checks.
     if (!(a > 0.0)) {
@@ -206,7 +208,7 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
     }
 
     const int iop = e > 1e-10 ? 2 : 1;
-    const Problem pr{a, p, q, e, 2.0 * e, 4e-11 / (e * e), eps0[iop - 1], spmpar_(&two)};
+    const Problem pr{a, p, q, e, 2.0 * e, 4e-11 / (e * e), eps0[iop - 1], kSmallestNormal};
     double xn = *x0;
     Next next = Next::dispatch;
     double av = a;

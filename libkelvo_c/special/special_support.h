@@ -18,6 +18,23 @@ namespace kelvo::special {
 constexpr double quiet_nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
+// ---- machine constants ----
+// The values spmpar_, ipmpar_ and exparg_ read from dlamch, fixed here by the IEEE double
+// format so that the kernels test against constants instead of calling out on every use.
+constexpr double kMachinePrecision = 0x1p-52;                                // spmpar_(1)
+constexpr double kSmallestNormal = 0x1p-1022;                                // spmpar_(2)
+constexpr double kLargestDouble = std::numeric_limits<double>::max();        // spmpar_(3)
+constexpr int kLargestInt = 0x7fffffff;                                      // ipmpar_(3)
+// exparg_(0) and exparg_(1): the exponent range of exp, 1024 and -1022 times ln 2 (to the
+// digits exparg_ uses), less a margin of 1e-5 relative; formed as exparg_ forms them.
+constexpr double kExpArgLargest = 0.99999 * (1024 * 0.69314718055995);
+constexpr double kExpArgMostNegative = 0.99999 * ((-1021 - 1) * 0.69314718055995);
+static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<double>::radix == 2);
+static_assert(kMachinePrecision == std::numeric_limits<double>::epsilon());
+static_assert(kSmallestNormal == std::numeric_limits<double>::min());
+static_assert(kLargestInt == std::numeric_limits<int>::max());
+static_assert(std::numeric_limits<double>::min_exponent == -1021 && std::numeric_limits<double>::max_exponent == 1024);
+
 template <class... Values>
 bool any_nan(Values... values) {
     return (std::isnan(values) || ...);
