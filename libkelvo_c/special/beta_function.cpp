@@ -39,7 +39,8 @@ double stirling_difference(double b, double x, double cw) {
 // The prefactor for brcomp_ (mu = 0, with plain exp) and brcmp1_ (exp(mu) folded in by esum_),
 // at x + x_lo and y + y_lo (the low parts zero for the double entries).
 template <bool Scaled>
-double prefactor(int mu, double a, double b, double x, double y, double x_lo, double y_lo) {
+double prefactor(int mu, double a, double b, double x, double y, double x_lo, double y_lo,
+                 const BetaShapeTerms &terms) {
     auto exp_mu = [mu](double arg) {
         if constexpr (Scaled) {
             int m = mu;
@@ -94,27 +95,17 @@ double prefactor(int mu, double a, double b, double x, double y, double x_lo, do
                                             : dd_scale(x <= 0.375 ? dd_log1p({-x, -x_lo}) : dd_log({y, y_lo}), b);
             return dd_add(dd_add(ax_dd, by_dd), {-u, 0.0});
         };
-        if (a0 >= 1.0) return exp_mu_dd(minus(betaln_(&a, &b)));
+        if (a0 >= 1.0) return exp_mu_dd(minus(terms.log_part));
 
-        double small = a0;
-        double b0 = std::max(a, b);
-        if (b0 >= 8.0) {
-            const double u = gamln1_(&small) + algdiv_(&small, &b0);
-            return small * exp_mu_dd(minus(u));
-        }
+        const double small = a0;
+        const double b0 = std::max(a, b);
+        if (b0 >= 8.0) return small * exp_mu_dd(minus(terms.log_part));
         if (b0 <= 1.0) {
             const double e = exp_mu_dd(minus(0.0));
             if (e == 0.0) return 0.0;
-            const double zz = one_plus_gam1_of_sum(a + b);
-            const double g = (1.0 + gam1_(&a)) * (1.0 + gam1_(&b)) / zz;
-            return e * (small * g) / (1.0 + small / b0);
+            return e * (small * terms.gamma_factor) / (1.0 + small / b0);
         }
-        // 1 < b0 < 8: reduce b0 to (0, 1] by the recurrence.
-        const double u = log_shape_reduction(small, b0) + gamln1_(&small);
-        const DoubleDouble z = minus(u);
-        b0 -= 1.0;
-        const double t = one_plus_gam1_of_sum(small + b0);
-        return small * exp_mu_dd(z) * (1.0 + gam1_(&b0)) / t;
+        return small * exp_mu_dd(minus(terms.log_part)) * terms.gamma_factor / terms.sum_factor;
     }
 
     // a, b >= 8: the exponent as a rlog1 sum about the mode x0 = a/(a + b). lambda and the
@@ -154,7 +145,29 @@ double prefactor(int mu, double a, double b, double x, double y, double x_lo, do
     return rt2pin * std::sqrt(b * x0) * z * std::exp(-bcorr_(&a, &b));
 }
 
+// The shape terms where the prefactor uses them: min(a, b) < 8 and a power term that does
+// not vanish.
+BetaShapeTerms prefactor_terms(double a, double b, double x, double y) {
+    if (x == 0.0 || y == 0.0 || !(std::min(a, b) < 8.0)) return {};
+    return beta_shape_terms(a, b);
+}
+
 }  // namespace
+
+// 1 < max(a, b) < 8 with min(a, b) < 1: max(a, b) lowered into (1, 2] by the recurrence, and
+// Gamma(c) for the lowered c from 1 + gam1(c - 1).
+BetaShapeTerms kelvo::special::beta_shape_terms(double a, double b) {
+    double small = std::min(a, b);
+    double large = std::max(a, b);
+    if (small >= 1.0) return {betaln_(&a, &b)};
+    if (large >= 8.0) return {gamln1_(&small) + algdiv_(&small, &large)};
+    if (large > 1.0) {
+        const double u = log_shape_reduction(small, large) + gamln1_(&small);
+        large -= 1.0;
+        return {u, 1.0 + gam1_(&large), one_plus_gam1_of_sum(small + large)};
+    }
+    return {0.0, (1.0 + gam1_(&a)) * (1.0 + gam1_(&b)) / one_plus_gam1_of_sum(a + b)};
+}
 
 extern "C" {
 
@@ -266,12 +279,12 @@ double betaln_(double *a0, double *b0) {
 double brcomp_(double *a, double *b, double *x, double *y) {
     if (any_nan(*a, *b) || any_nan(*x, *y)) return quiet_nan;
     if (*x == 0.0 || *y == 0.0) return 0.0;
-    return prefactor<false>(0, *a, *b, *x, *y, 0.0, 0.0);
+    return prefactor<false>(0, *a, *b, *x, *y, 0.0, 0.0, prefactor_terms(*a, *b, *x, *y));
 }
 
 double brcmp1_(int *mu, double *a, double *b, double *x, double *y) {
     if (any_nan(*a, *b) || any_nan(*x, *y)) return quiet_nan;
-    return prefactor<true>(*mu, *a, *b, *x, *y, 0.0, 0.0);
+    return prefactor<true>(*mu, *a, *b, *x, *y, 0.0, 0.0, prefactor_terms(*a, *b, *x, *y));
 }
 
 }  // extern "C"
@@ -279,10 +292,11 @@ double brcmp1_(int *mu, double *a, double *b, double *x, double *y) {
 double kelvo::special::beta_prefactor_exact(double a, double b, DoubleDouble x, DoubleDouble y) {
     if (any_nan(a, b) || any_nan(x.hi, y.hi)) return quiet_nan;
     if (x.hi == 0.0 || y.hi == 0.0) return 0.0;
-    return prefactor<false>(0, a, b, x.hi, y.hi, x.lo, y.lo);
+    return prefactor<false>(0, a, b, x.hi, y.hi, x.lo, y.lo, prefactor_terms(a, b, x.hi, y.hi));
 }
 
-double kelvo::special::beta_prefactor_scaled_exact(int mu, double a, double b, DoubleDouble x, DoubleDouble y) {
+double kelvo::special::beta_prefactor_scaled_exact(int mu, double a, double b, DoubleDouble x, DoubleDouble y,
+                                                   const BetaShapeTerms &terms) {
     if (any_nan(a, b) || any_nan(x.hi, y.hi)) return quiet_nan;
-    return prefactor<true>(mu, a, b, x.hi, y.hi, x.lo, y.lo);
+    return prefactor<true>(mu, a, b, x.hi, y.hi, x.lo, y.lo, terms);
 }

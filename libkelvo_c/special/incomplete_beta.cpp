@@ -121,14 +121,10 @@ double asymptotic_expansion(double av, double bv, DoubleDouble lam, double eps) 
 // C entries were in the ratio (inlined into it, small-shape calls measured some 3% slower).
 
 // I_x(a, b) by the power series of x^a/(a B(a, b)) (b <= 1 or b x <= 0.7); a ln x is taken
-// at the exact x (ln(x + x_lo) = ln x + x_lo/x), the series at x.hi.
-double power_series(double av, double bv, DoubleDouble x, double eps) {
+// at the exact x (ln(x + x_lo) = ln x + x_lo/x), the series at x.hi; shape: the shape terms of (a, b).
+double power_series(double av, double bv, DoubleDouble x, double eps, const BetaShapeTerms &shape) {
     const double xv = x.hi;
     if (xv == 0.0) return 0.0;
-    double a_copy = av;
-    double b_copy = bv;
-    double *a = &a_copy;
-    double *b = &b_copy;
 
     // exp(a ln x - u); a ln x reaches some hundreds in the tails, where an ulp of it would
     // cost up to 1e-13 of the result, and is then carried in double-double (unless the
@@ -142,24 +138,17 @@ double power_series(double av, double bv, DoubleDouble x, double eps) {
     double result;
     double a0 = std::min(av, bv);
     if (a0 >= 1.0) {
-        result = exp_a_lnx_minus(betaln_(a, b)) / av;
+        result = exp_a_lnx_minus(shape.log_part) / av;
     } else {
-        double b0 = std::max(av, bv);
+        const double b0 = std::max(av, bv);
         if (b0 >= 8.0) {
-            const double u = gamln1_(&a0) + algdiv_(&a0, &b0);
-            result = (a0 / av) * exp_a_lnx_minus(u);
+            result = (a0 / av) * exp_a_lnx_minus(shape.log_part);
         } else if (b0 > 1.0) {
-            const double u = log_shape_reduction(a0, b0) + gamln1_(&a0);
-            b0 -= 1.0;
-            const double t = one_plus_gam1_of_sum(a0 + b0);
-            result = exp_a_lnx_minus(u) * (a0 / av) * (1.0 + gam1_(&b0)) / t;
+            result = exp_a_lnx_minus(shape.log_part) * (a0 / av) * shape.gamma_factor / shape.sum_factor;
         } else {
             result = std::pow(xv, av);
             if (result == 0.0) return result;
-            const double apb = av + bv;
-            const double z = one_plus_gam1_of_sum(apb);
-            const double c = (1.0 + gam1_(a)) * (1.0 + gam1_(b)) / z;
-            result *= c * (bv / apb);
+            result *= shape.gamma_factor * (bv / (av + bv));
         }
     }
     if (result == 0.0 || av <= 0.1 * eps) return result;
@@ -186,7 +175,7 @@ extern "C" {
 
 double bpser_(double *a, double *b, double *x, double *eps) {
     if (any_nan(*a, *b, *x, *eps)) return quiet_nan;
-    return power_series(*a, *b, {*x, 0.0}, *eps);
+    return power_series(*a, *b, {*x, 0.0}, *eps, beta_shape_terms(*a, *b));
 }
 
 // I_{1-x}(b, a) for a <= min(eps, eps b), b x <= 1, x <= 0.5.
@@ -254,9 +243,10 @@ namespace {
 
 // I_x(a, b) - I_x(a + n, b) for a positive integer n, as a finite sum of the terms of the
 // recurrence, scaled by exp(-mu) while summing when the terms could overflow; the prefactor
-// at the exact x. Term i of the sum carries x^i: at x.hi (1 + e), e = x.lo/x.hi, it gains
+// at the exact x, from the shape terms of (a, b). Term i of the sum carries x^i: at x.hi (1 + e), e = x.lo/x.hi, it gains
 // the factor 1 + i e to first order, so the sum gains e times the sum of i times the terms.
-double recurrence_sum(double av, double bv, DoubleDouble x, DoubleDouble y, int nv, double eps) {
+double recurrence_sum(double av, double bv, DoubleDouble x, DoubleDouble y, int nv, double eps,
+                      const BetaShapeTerms &terms) {
     const double xv = x.hi;
     if (nv < 1) return quiet_nan;  // n must be a positive integer
     const double apb = av + bv;
@@ -267,7 +257,7 @@ double recurrence_sum(double av, double bv, DoubleDouble x, DoubleDouble y, int 
         mu = std::min(static_cast<int>(std::fabs(kExpArgMostNegative)), static_cast<int>(kExpArgLargest));
         d = std::exp(-static_cast<double>(mu));
     }
-    const double result = beta_prefactor_scaled_exact(mu, av, bv, x, y) / av;
+    const double result = beta_prefactor_scaled_exact(mu, av, bv, x, y, terms) / av;
     if (nv == 1 || result == 0.0) return result;
 
     const int nm1 = nv - 1;
@@ -304,7 +294,7 @@ extern "C" {
 
 double bup_(double *a, double *b, double *x, double *y, int *n, double *eps) {
     if (any_nan(*a, *b, *x, *y) || std::isnan(*eps)) return quiet_nan;
-    return recurrence_sum(*a, *b, {*x, 0.0}, {*y, 0.0}, *n, *eps);
+    return recurrence_sum(*a, *b, {*x, 0.0}, {*y, 0.0}, *n, *eps, beta_shape_terms(*a, *b));
 }
 
 }  // extern "C"
@@ -633,10 +623,10 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
             lower_is_w = false;
             break;
         case Method::bp:
-            lower = power_series(a0, b0, {x0, x0_lo}, eps);
+            lower = power_series(a0, b0, {x0, x0_lo}, eps, beta_shape_terms(a0, b0));
             break;
         case Method::bq:
-            lower = power_series(b0, a0, {y0, y0_lo}, eps);
+            lower = power_series(b0, a0, {y0, y0_lo}, eps, beta_shape_terms(b0, a0));
             lower_is_w = false;
             break;
         case Method::cf:
@@ -651,7 +641,7 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
             lower = 0.0;
             if (method == Method::gr) {
                 int n = 20;
-                lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps);
+                lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps, beta_shape_terms(b0, a0));
                 b0 += n;
             }
             int ierr1;
@@ -666,12 +656,14 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
                 n -= 1;
                 b0 = 1.0;
             }
-            lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps);
+            // Every sum and series below is at the shapes (a0, b0), in one order or the other.
+            const BetaShapeTerms terms = beta_shape_terms(a0, b0);
+            lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps, terms);
             if (x0 <= 0.7) {
-                lower += power_series(a0, b0, {x0, x0_lo}, eps);
+                lower += power_series(a0, b0, {x0, x0_lo}, eps, terms);
             } else {
                 if (a0 <= 15.0) {
-                    lower += recurrence_sum(a0, b0, {x0, x0_lo}, {y0, y0_lo}, 20, eps);
+                    lower += recurrence_sum(a0, b0, {x0, x0_lo}, {y0, y0_lo}, 20, eps, terms);
                     a0 += 20.0;
                 }
                 int ierr1;
