@@ -94,6 +94,11 @@ double gamma_(double *a) {
 
 double gamln1_(double *a) {
     const double av = *a;
+    // ln Gamma(1) = ln Gamma(2) = 0, where the integer shapes of the discrete laws bring the
+    // ratio's prefactors: the forms below give -a w and (a - 1) w there with w finite and
+    // positive, that is the zero of the sign of -a at 0 and +0 at 1.
+    if (av == 0.0) return -av;
+    if (av == 1.0) return 0.0;
     if (av < 0.6) {
         constexpr double p0 = 0.577215664901533, p1 = 0.844203922187225, p2 = -0.168860593646662,
                          p3 = -0.780427615533591, p4 = -0.402055799310489, p5 = -0.0673562214325671,
