@@ -36,15 +36,14 @@ double stirling_difference(double b, double x, double cw) {
     return (((((c5 * s11 * t + c4 * s9) * t + c3 * s7) * t + c2 * s5) * t + c1 * s3) * t + c0) * (cw / b);
 }
 
-// The prefactor for brcomp_ (mu = 0, with plain exp) and brcmp1_ (exp(mu) folded in by esum_),
+// The prefactor for brcomp_ (mu = 0, with plain exp) and brcmp1_ (exp(mu) folded in by exp_sum),
 // at x + x_lo and y + y_lo (the low parts zero for the double entries).
 template <bool Scaled>
 double prefactor(int mu, double a, double b, double x, double y, double x_lo, double y_lo,
                  const BetaShapeTerms &terms) {
     auto exp_mu = [mu](double arg) {
         if constexpr (Scaled) {
-            int m = mu;
-            return esum_(&m, &arg);
+            return exp_sum(mu, arg);
         } else {
             return std::exp(arg);
         }

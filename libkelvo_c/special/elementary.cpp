@@ -79,31 +79,11 @@ double top_r(double t) { return (((r[0] * t + r[1]) * t + r[2]) * t + r[3]) * t 
 double bot_s(double t) { return (((s[0] * t + s[1]) * t + s[2]) * t + s[3]) * t + 1.0; }
 }  // namespace erfc
 
-// exp(w + err) for a rounded sum w and its rounding error: exp(w) (1 + err); an infinite w
-// has no error to restore.
-double exp_with_error(double w, double err) { return std::isinf(w) ? std::exp(w) : std::exp(w) * (1.0 + err); }
-
 }  // namespace
 
 extern "C" {
 
-// exp(mu + x), combining the exponents first only when that cannot overflow or underflow
-// more than the product would. The rounding error of mu + x (up to half an ulp of a sum of
-// some hundreds, 6e-14) is restored as the factor 1 + err.
-double esum_(int *mu, double *x) {
-    const double m = *mu;
-    double err;
-    if (*x > 0.0) {
-        if (*mu <= 0) {
-            const double w = two_sum(m, *x, &err);
-            if (w >= 0.0) return exp_with_error(w, err);
-        }
-    } else if (*mu >= 0) {
-        const double w = two_sum(m, *x, &err);
-        if (w <= 0.0) return exp_with_error(w, err);
-    }
-    return std::exp(m) * std::exp(*x);
-}
+double esum_(int *mu, double *x) { return exp_sum(*mu, *x); }
 
 double rexp_(double *x) { return expm1_any(*x); }
 

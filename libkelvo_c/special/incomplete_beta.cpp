@@ -254,8 +254,8 @@ double recurrence_sum(double av, double bv, DoubleDouble x, DoubleDouble y, int 
     int mu = 0;
     double d = 1.0;
     if (nv != 1 && av >= 1.0 && apb >= 1.1 * ap1) {
-        mu = std::min(static_cast<int>(std::fabs(kExpArgMostNegative)), static_cast<int>(kExpArgLargest));
-        d = std::exp(-static_cast<double>(mu));
+        mu = kScaleExponent;
+        d = kExpOfMinusScale;
     }
     const double result = beta_prefactor_scaled_exact(mu, av, bv, x, y, terms) / av;
     if (nv == 1 || result == 0.0) return result;

@@ -1,9 +1,11 @@
-// Helpers shared by the special-function sources: the NaN and infinity constants, the NaN
-// test of a routine's arguments, 1/Gamma(1 + s) through gam1, the downward recurrence that
-// brings a shape in (1, 8) to (0, 1], the error-free transformations, and the double-double
-// values (after T. J. Dekker, 1971) that carry the large exponents of the beta prefactors.
+// Helpers shared by the special-function sources: the NaN and infinity constants, the
+// machine constants, the NaN test of a routine's arguments, 1/Gamma(1 + s) through gam1, the
+// downward recurrence that brings a shape in (1, 8) to (0, 1], the error-free
+// transformations, exp(mu + x), and the double-double values (after T. J. Dekker, 1971) that
+// carry the large exponents of the beta prefactors.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -34,6 +36,14 @@ static_assert(kMachinePrecision == std::numeric_limits<double>::epsilon());
 static_assert(kSmallestNormal == std::numeric_limits<double>::min());
 static_assert(kLargestInt == std::numeric_limits<int>::max());
 static_assert(std::numeric_limits<double>::min_exponent == -1021 && std::numeric_limits<double>::max_exponent == 1024);
+
+// The recurrence of the beta ratio scales its terms by exp(-mu) and its prefactor by exp(mu)
+// for this mu, the smaller of the exponent limits of exp as whole numbers (708); both
+// exponentials are fixed numbers, formed once.
+constexpr int kScaleExponent =
+    std::min(static_cast<int>(-kExpArgMostNegative), static_cast<int>(kExpArgLargest));
+inline const double kExpOfScale = std::exp(static_cast<double>(kScaleExponent));
+inline const double kExpOfMinusScale = std::exp(-static_cast<double>(kScaleExponent));
 
 template <class... Values>
 bool any_nan(Values... values) {
@@ -78,6 +88,26 @@ inline double two_product(double a, double b, double *err) {
     const double p = a * b;
     *err = std::fma(a, b, -p);
     return p;
+}
+
+// exp(mu + x) (esum_), combining the exponents first only when that cannot overflow or
+// underflow more than the product would. The rounding error of mu + x (up to half an ulp of
+// a sum of some hundreds, 6e-14) is restored as the factor 1 + err; an infinite sum has no
+// error to restore.
+inline double exp_sum(int mu, double x) {
+    const double m = mu;
+    auto exp_with_error = [](double w, double err) { return std::isinf(w) ? std::exp(w) : std::exp(w) * (1.0 + err); };
+    double err;
+    if (x > 0.0) {
+        if (mu <= 0) {
+            const double w = two_sum(m, x, &err);
+            if (w >= 0.0) return exp_with_error(w, err);
+        }
+    } else if (mu >= 0) {
+        const double w = two_sum(m, x, &err);
+        if (w <= 0.0) return exp_with_error(w, err);
+    }
+    return (mu == kScaleExponent ? kExpOfScale : std::exp(m)) * std::exp(x);
 }
 
 // ---- double-double values ----

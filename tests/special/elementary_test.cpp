@@ -89,6 +89,10 @@ TEST(MachineConstants, KernelCopiesEqualTheExportedValues) {
     EXPECT_EQ(ipmpar_(&three), kLargestInt);
     EXPECT_EQ(exparg_(&zero), kExpArgLargest);
     EXPECT_EQ(exparg_(&one), kExpArgMostNegative);
+    // The exponentials of the recurrence's scale, formed once: those of the library's exp.
+    volatile double scale = kScaleExponent;
+    EXPECT_EQ(kExpOfScale, std::exp(scale));
+    EXPECT_EQ(kExpOfMinusScale, std::exp(-scale));
 }
 
 // Every function of the table against mpmath, region by region. Where a region sits above
