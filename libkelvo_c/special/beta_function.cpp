@@ -60,10 +60,10 @@ double prefactor(int mu, double a, double b, double x, double y, double x_lo, do
         if (x <= 0.375) {
             lnx = std::log(x);
             double minus_x = -x;
-            lny = alnrel_(&minus_x);
+            lny = alnrel(minus_x);
         } else if (y <= 0.375) {
             double minus_y = -y;
-            lnx = alnrel_(&minus_y);
+            lnx = alnrel(minus_y);
             lny = std::log(y);
         } else {
             lnx = std::log(x);
@@ -141,7 +141,7 @@ double prefactor(int mu, double a, double b, double x, double y, double x_lo, do
         exponent = dd_add(dd_scale(u_dd, a), dd_scale(v_dd, b));
     }
     const double z = exp_mu_dd(dd_negate(exponent));
-    return rt2pin * std::sqrt(b * x0) * z * std::exp(-bcorr_(&a, &b));
+    return rt2pin * std::sqrt(b * x0) * z * std::exp(-bcorr(a, b));
 }
 
 // The shape terms where the prefactor uses them: min(a, b) < 8 and a power term that does
@@ -158,22 +158,20 @@ BetaShapeTerms prefactor_terms(double a, double b, double x, double y) {
 BetaShapeTerms kelvo::special::beta_shape_terms(double a, double b) {
     double small = std::min(a, b);
     double large = std::max(a, b);
-    if (small >= 1.0) return {betaln_(&a, &b)};
-    if (large >= 8.0) return {gamln1_(&small) + algdiv_(&small, &large)};
+    if (small >= 1.0) return {betaln(a, b)};
+    if (large >= 8.0) return {gamln1(small) + algdiv(small, large)};
     if (large > 1.0) {
-        const double u = log_shape_reduction(small, large) + gamln1_(&small);
+        const double u = log_shape_reduction(small, large) + gamln1(small);
         large -= 1.0;
-        return {u, 1.0 + gam1_(&large), one_plus_gam1_of_sum(small + large)};
+        return {u, 1.0 + gam1(large), one_plus_gam1_of_sum(small + large)};
     }
-    return {0.0, (1.0 + gam1_(&a)) * (1.0 + gam1_(&b)) / one_plus_gam1_of_sum(a + b)};
+    return {0.0, (1.0 + gam1(a)) * (1.0 + gam1(b)) / one_plus_gam1_of_sum(a + b)};
 }
 
-extern "C" {
-
-double bcorr_(double *a0, double *b0) {
-    if (any_nan(*a0, *b0)) return quiet_nan;
-    const double a = std::min(*a0, *b0);
-    const double b = std::max(*a0, *b0);
+double kelvo::special::bcorr(double a0, double b0) {
+    if (any_nan(a0, b0)) return quiet_nan;
+    const double a = std::min(a0, b0);
+    const double b = std::max(a0, b0);
     const double h = a / b;
     const double cw = h / (1.0 + h);
     const double x = 1.0 / (1.0 + h);
@@ -182,10 +180,8 @@ double bcorr_(double *a0, double *b0) {
     return (((((c5 * t + c4) * t + c3) * t + c2) * t + c1) * t + c0) / a + w;
 }
 
-double algdiv_(double *a, double *b) {
-    if (any_nan(*a, *b)) return quiet_nan;
-    const double av = *a;
-    const double bv = *b;
+double kelvo::special::algdiv(double av, double bv) {
+    if (any_nan(av, bv)) return quiet_nan;
     double h;
     double cw;
     double x;
@@ -203,47 +199,36 @@ double algdiv_(double *a, double *b) {
     }
     const double w = stirling_difference(bv, x, cw);
     double ratio = av / bv;
-    const double u = d * alnrel_(&ratio);
+    const double u = d * alnrel(ratio);
     const double v = av * (std::log(bv) - 1.0);
     return u > v ? (w - v) - u : (w - u) - v;
 }
 
-double gsumln_(double *a, double *b) {
-    double x = *a + *b - 2.0;
-    if (x <= 0.25) {
-        double t = 1.0 + x;
-        return gamln1_(&t);
-    }
-    if (x <= 1.25) return gamln1_(&x) + alnrel_(&x);
-    double t = x - 1.0;
-    return gamln1_(&t) + std::log(x * (1.0 + x));
-}
-
-double betaln_(double *a0, double *b0) {
-    if (any_nan(*a0, *b0)) return quiet_nan;
-    double a = std::min(*a0, *b0);
-    double b = std::max(*a0, *b0);
+double kelvo::special::betaln(double a0, double b0) {
+    if (any_nan(a0, b0)) return quiet_nan;
+    double a = std::min(a0, b0);
+    double b = std::max(a0, b0);
     if (a >= 8.0) {
-        const double w = bcorr_(&a, &b);
+        const double w = bcorr(a, b);
         double h = a / b;
         const double cw = h / (1.0 + h);
         const double u = -(a - 0.5) * std::log(cw);
-        const double v = b * alnrel_(&h);
+        const double v = b * alnrel(h);
         if (u > v) return (((-0.5 * std::log(b) + half_ln_2pi) + w) - v) - u;
         return (((-0.5 * std::log(b) + half_ln_2pi) + w) - u) - v;
     }
     if (a < 1.0) {
         if (b < 8.0) {
             double apb = a + b;
-            return gamln_(&a) + (gamln_(&b) - gamln_(&apb));
+            return gamln(a) + (gamln(b) - gamln(apb));
         }
-        return gamln_(&a) + algdiv_(&a, &b);
+        return gamln(a) + algdiv(a, b);
     }
 
     double w = 0.0;
     if (a <= 2.0) {
-        if (b <= 2.0) return gamln_(&a) + gamln_(&b) - gsumln_(&a, &b);
-        if (b >= 8.0) return gamln_(&a) + algdiv_(&a, &b);
+        if (b <= 2.0) return gamln(a) + gamln(b) - gsumln_(&a, &b);
+        if (b >= 8.0) return gamln(a) + algdiv(a, b);
     } else {
         // 2 < a < 8: reduce a to (1, 2] by the recurrence.
         const int n = static_cast<int>(a - 1.0);
@@ -253,7 +238,7 @@ double betaln_(double *a0, double *b0) {
                 a -= 1.0;
                 prod *= a / (1.0 + a / b);
             }
-            return (std::log(prod) - n * std::log(b)) + (gamln_(&a) + algdiv_(&a, &b));
+            return (std::log(prod) - n * std::log(b)) + (gamln(a) + algdiv(a, b));
         }
         double prod = 1.0;
         for (int i = 0; i < n; ++i) {
@@ -262,7 +247,7 @@ double betaln_(double *a0, double *b0) {
             prod *= h / (1.0 + h);
         }
         w = std::log(prod);
-        if (b >= 8.0) return w + gamln_(&a) + algdiv_(&a, &b);
+        if (b >= 8.0) return w + gamln(a) + algdiv(a, b);
     }
 
     // b < 8: reduce b to (1, 2] as well.
@@ -272,8 +257,27 @@ double betaln_(double *a0, double *b0) {
         b -= 1.0;
         z *= b / (a + b);
     }
-    return w + std::log(z) + (gamln_(&a) + (gamln_(&b) - gsumln_(&a, &b)));
+    return w + std::log(z) + (gamln(a) + (gamln(b) - gsumln_(&a, &b)));
 }
+
+extern "C" {
+
+double bcorr_(double *a0, double *b0) { return bcorr(*a0, *b0); }
+
+double algdiv_(double *a, double *b) { return algdiv(*a, *b); }
+
+double gsumln_(double *a, double *b) {
+    double x = *a + *b - 2.0;
+    if (x <= 0.25) {
+        double t = 1.0 + x;
+        return gamln1(t);
+    }
+    if (x <= 1.25) return gamln1(x) + alnrel(x);
+    double t = x - 1.0;
+    return gamln1(t) + std::log(x * (1.0 + x));
+}
+
+double betaln_(double *a0, double *b0) { return betaln(*a0, *b0); }
 
 double brcomp_(double *a, double *b, double *x, double *y) {
     if (any_nan(*a, *b) || any_nan(*x, *y)) return quiet_nan;

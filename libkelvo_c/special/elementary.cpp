@@ -81,6 +81,45 @@ double bot_s(double t) { return (((s[0] * t + s[1]) * t + s[2]) * t + s[3]) * t 
 
 }  // namespace
 
+double kelvo::special::alnrel(double a) {
+    if (std::fabs(a) > 0.375) return std::log(1.0 + a);
+    constexpr double p1 = -1.29418923021993;
+    constexpr double p2 = 0.405303492862024;
+    constexpr double p3 = -0.0178874546012214;
+    constexpr double q1 = -1.62752256355323;
+    constexpr double q2 = 0.747811014037616;
+    constexpr double q3 = -0.0845104217945565;
+    const double t = a / (a + 2.0);
+    const double t2 = t * t;
+    const double w = (((p3 * t2 + p2) * t2 + p1) * t2 + 1.0) / (((q3 * t2 + q2) * t2 + q1) * t2 + 1.0);
+    return 2.0 * t * w;
+}
+
+double kelvo::special::erfc1(int ind, double x) {
+    using namespace erfc;
+    const double v = x;
+    const double ax = std::fabs(v);
+    if (ax <= 0.5) {
+        const double t = v * v;
+        const double result = 0.5 + (0.5 - v * (top_a(t) / bot_b(t)));
+        return ind != 0 ? std::exp(t) * result : result;
+    }
+    double e;
+    if (ax <= 4.0) {
+        e = top_p(ax) / bot_q(ax);
+    } else {
+        if (v <= -5.6) return ind == 0 ? 2.0 : 2.0 * std::exp(v * v);
+        if (ind == 0) {
+            if (v > 100.0 || v * v > -kExpArgMostNegative) return 0.0;
+        }
+        const double t = (1.0 / v) * (1.0 / v);
+        e = (c0 - t * top_r(t) / bot_s(t)) / ax;
+    }
+    if (ind != 0) return v < 0.0 ? 2.0 * std::exp(v * v) - e : e;
+    const double result = e * std::exp(-v * v);
+    return v < 0.0 ? 2.0 - result : result;
+}
+
 extern "C" {
 
 double esum_(int *mu, double *x) { return exp_sum(*mu, *x); }
@@ -89,19 +128,7 @@ double rexp_(double *x) { return expm1_any(*x); }
 
 double dcddexpm1_(double *x) { return expm1_any(*x); }
 
-double alnrel_(double *a) {
-    if (std::fabs(*a) > 0.375) return std::log(1.0 + *a);
-    constexpr double p1 = -1.29418923021993;
-    constexpr double p2 = 0.405303492862024;
-    constexpr double p3 = -0.0178874546012214;
-    constexpr double q1 = -1.62752256355323;
-    constexpr double q2 = 0.747811014037616;
-    constexpr double q3 = -0.0845104217945565;
-    const double t = *a / (*a + 2.0);
-    const double t2 = t * t;
-    const double w = (((p3 * t2 + p2) * t2 + p1) * t2 + 1.0) / (((q3 * t2 + q2) * t2 + q1) * t2 + 1.0);
-    return 2.0 * t * w;
-}
+double alnrel_(double *a) { return alnrel(*a); }
 
 // ln((1 + s)/(1 - s)) = 2 atanh(s) by its odd series in s. Outside -1 < s < 1 the series
 // means nothing: the logarithm's own values stand there (the infinities at s = -1 and 1,
@@ -200,30 +227,7 @@ double erf_(double *x) {
 }
 
 // erfc(x) for *ind = 0, exp(x^2) erfc(x) otherwise.
-double erfc1_(int *ind, double *x) {
-    using namespace erfc;
-    const double v = *x;
-    const double ax = std::fabs(v);
-    if (ax <= 0.5) {
-        const double t = v * v;
-        const double result = 0.5 + (0.5 - v * (top_a(t) / bot_b(t)));
-        return *ind != 0 ? std::exp(t) * result : result;
-    }
-    double e;
-    if (ax <= 4.0) {
-        e = top_p(ax) / bot_q(ax);
-    } else {
-        if (v <= -5.6) return *ind == 0 ? 2.0 : 2.0 * std::exp(v * v);
-        if (*ind == 0) {
-            if (v > 100.0 || v * v > -kExpArgMostNegative) return 0.0;
-        }
-        const double t = (1.0 / v) * (1.0 / v);
-        e = (c0 - t * top_r(t) / bot_s(t)) / ax;
-    }
-    if (*ind != 0) return v < 0.0 ? 2.0 * std::exp(v * v) - e : e;
-    const double result = e * std::exp(-v * v);
-    return v < 0.0 ? 2.0 - result : result;
-}
+double erfc1_(int *ind, double *x) { return erfc1(*ind, *x); }
 
 // The digamma function by the rational approximations of W. J. Cody, A. J. Strecok and
 // H. C. Thacher (1973), with reflection for x < 0.5. Returns 0 where it cannot be computed:

@@ -68,8 +68,7 @@ double asymptotic_expansion(double av, double bv, DoubleDouble lam, double eps) 
     a0[1] = (2.0 / 3.0) * r1;
     c0[1] = -0.5 * a0[1];
     d0[1] = -c0[1];
-    int one = 1;
-    double j0 = (0.5 / e0) * erfc1_(&one, &z0);
+    double j0 = (0.5 / e0) * erfc1(1, z0);
     double j1 = e1;
     double sum = j0 + d0[1] * w0 * j1;
 
@@ -111,7 +110,7 @@ double asymptotic_expansion(double av, double bv, DoubleDouble lam, double eps) 
         sum += t0 + t1;
         if (std::fabs(t0) + std::fabs(t1) <= eps * sum) break;
     }
-    const double u = std::exp(-bcorr_(&av, &bv));
+    const double u = std::exp(-bcorr(av, bv));
     return e0 * t * u * sum;
 }
 
@@ -369,16 +368,14 @@ namespace {
 
 void gamma_expansion(double av, double bv, DoubleDouble x, DoubleDouble y, double *w, double eps, int *ierr) {
     *ierr = 1;
-    double a_copy = av;
-    double *a = &a_copy;
-    double *b = &bv;
+    double *b = &bv;  // grat1_ takes its shape by address
     const double bm1 = (bv - 0.5) - 0.5;
     const double nu = av + 0.5 * bm1;
     // ln x = ln(1 - y) - y_lo/x or ln x + x_lo/x, to first order in the low parts.
     double lnx;
     if (y.hi <= 0.375) {
         double minus_y = -y.hi;
-        lnx = alnrel_(&minus_y);
+        lnx = alnrel(minus_y);
         if (y.lo != 0.0) lnx -= y.lo / x.hi;
     } else {
         lnx = std::log(x.hi);
@@ -399,9 +396,9 @@ void gamma_expansion(double av, double bv, DoubleDouble x, DoubleDouble y, doubl
     if (bv * z == 0.0) return;
 
     // r = e^-z z^b / Gamma(b), u the prefactor of the expansion.
-    double r = bv * (1.0 + gam1_(b)) * std::exp(bv * std::log(z));
+    double r = bv * (1.0 + gam1(bv)) * std::exp(bv * std::log(z));
     r = plain ? r * std::exp(av * lnx) * std::exp(0.5 * bm1 * lnx) : r * std::exp(-z);
-    double u = algdiv_(b, a) + bv * std::log(nu);
+    double u = algdiv(bv, av) + bv * std::log(nu);
     u = r * (1.0 - z_dd.lo) * std::exp(-u);
     if (u == 0.0) return;
     double p;

@@ -8,9 +8,7 @@
 #include "kelvo/kelvo.h"
 #include "special_support.h"
 
-using kelvo::special::kLargestDouble;
-using kelvo::special::kMachinePrecision;
-using kelvo::special::kSmallestNormal;
+using namespace kelvo::special;
 
 namespace {
 
@@ -202,7 +200,7 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
             *x = -std::log(q);
         } else {
             double minus_p = -p;
-            *x = -alnrel_(&minus_p);
+            *x = -alnrel(minus_p);
         }
         return 0;
     }
@@ -217,7 +215,7 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
         next = Next::dispatch;
     } else if (a < 1.0) {
         double ap1 = a + 1.0;
-        const double g = gamma_(&ap1);
+        const double g = gamma_function(ap1);
         const double qg = q * g;
         if (qg == 0.0) {
             *x = xmax;
@@ -263,7 +261,7 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
                 xn = std::exp(-(q / a + euler));
             } else if (p > 0.9) {
                 double minus_q = -q;
-                xn = std::exp((alnrel_(&minus_q) + gamln1_(&av)) / a);
+                xn = std::exp((alnrel(minus_q) + gamln1(av)) / a);
             } else {
                 xn = std::exp(std::log(p * g) / a);
             }
@@ -298,7 +296,7 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
         if (p > 0.5) {
             next = Next::upper_tail;
             if (xn >= 3.0 * a) {
-                const double y = -(w + gamln_(&av));
+                const double y = -(w + gamln(av));
                 const double d = std::max(2.0, a * (a - 1.0));
                 if (y >= ln10 * d) {
                     xn = series(a, y, 1.0 - a, std::log(y));
@@ -306,7 +304,7 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
                     const double tm = a - 1.0;
                     for (int i = 0; i < 2; ++i) {
                         double ratio = -tm / (xn + 1.0);
-                        xn = y + tm * std::log(xn) - alnrel_(&ratio);
+                        xn = y + tm * std::log(xn) - alnrel(ratio);
                     }
                 }
             }
@@ -315,7 +313,7 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
             double ap1 = a + 1.0;
             next = Next::lower_tail;
             if (xn <= 0.7 * ap1) {
-                const double wl = w + gamln_(&ap1);
+                const double wl = w + gamln(ap1);
                 bool by_series = true;
                 if (xn <= 0.15 * ap1) {
                     const double ap2 = a + 2.0;

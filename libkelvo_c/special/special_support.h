@@ -45,6 +45,21 @@ constexpr int kScaleExponent =
 inline const double kExpOfScale = std::exp(static_cast<double>(kScaleExponent));
 inline const double kExpOfMinusScale = std::exp(-static_cast<double>(kScaleExponent));
 
+// The routines of the exported names alnrel_, erfc1_, gamma_, gamln1_, gamln_, gam1_, bcorr_,
+// algdiv_, betaln_ and gratio_, by value: each export wraps one of these, and the library calls them
+// directly, past the symbol table (an exported function may be interposed, so a call to it
+// from inside the library goes through the PLT and cannot be inlined).
+[[gnu::visibility("hidden")]] double alnrel(double a);
+[[gnu::visibility("hidden")]] double erfc1(int ind, double x);
+[[gnu::visibility("hidden")]] double gamma_function(double a);
+[[gnu::visibility("hidden")]] double gamln1(double a);
+[[gnu::visibility("hidden")]] double gamln(double a);
+[[gnu::visibility("hidden")]] double gam1(double a);
+[[gnu::visibility("hidden")]] double bcorr(double a0, double b0);
+[[gnu::visibility("hidden")]] double algdiv(double a, double b);
+[[gnu::visibility("hidden")]] double betaln(double a0, double b0);
+[[gnu::visibility("hidden")]] int gamma_ratio(double a, double x, double *ans, double *qans, int ind);
+
 template <class... Values>
 bool any_nan(Values... values) {
     return (std::isnan(values) || ...);
@@ -52,9 +67,8 @@ bool any_nan(Values... values) {
 
 // 1/Gamma(1 + apb): 1 + gam1(apb) when apb <= 1, else (1 + gam1(apb - 1))/apb.
 inline double one_plus_gam1_of_sum(double apb) {
-    if (apb <= 1.0) return 1.0 + gam1_(&apb);
-    double t = apb - 1.0;
-    return (1.0 + gam1_(&t)) / apb;
+    if (apb <= 1.0) return 1.0 + gam1(apb);
+    return (1.0 + gam1(apb - 1.0)) / apb;
 }
 
 // For 1 < b0 < 8, the recurrence Gamma(b) = (b - 1) Gamma(b - 1) applied n = trunc(b0 - 1)
