@@ -151,6 +151,14 @@ BetaShapeTerms prefactor_terms(double a, double b, double x, double y) {
     return beta_shape_terms(a, b);
 }
 
+// ln Gamma(a + b) for 1 <= a, b <= 2 (gsumln_).
+double log_gamma_of_sum(double a, double b) {
+    const double x = a + b - 2.0;
+    if (x <= 0.25) return gamln1(1.0 + x);
+    if (x <= 1.25) return gamln1(x) + alnrel(x);
+    return gamln1(x - 1.0) + std::log(x * (1.0 + x));
+}
+
 }  // namespace
 
 // 1 < max(a, b) < 8 with min(a, b) < 1: max(a, b) lowered into (1, 2] by the recurrence, and
@@ -227,7 +235,7 @@ double kelvo::special::betaln(double a0, double b0) {
 
     double w = 0.0;
     if (a <= 2.0) {
-        if (b <= 2.0) return gamln(a) + gamln(b) - gsumln_(&a, &b);
+        if (b <= 2.0) return gamln(a) + gamln(b) - log_gamma_of_sum(a, b);
         if (b >= 8.0) return gamln(a) + algdiv(a, b);
     } else {
         // 2 < a < 8: reduce a to (1, 2] by the recurrence.
@@ -257,7 +265,7 @@ double kelvo::special::betaln(double a0, double b0) {
         b -= 1.0;
         z *= b / (a + b);
     }
-    return w + std::log(z) + (gamln(a) + (gamln(b) - gsumln_(&a, &b)));
+    return w + std::log(z) + (gamln(a) + (gamln(b) - log_gamma_of_sum(a, b)));
 }
 
 extern "C" {
@@ -266,16 +274,7 @@ double bcorr_(double *a0, double *b0) { return bcorr(*a0, *b0); }
 
 double algdiv_(double *a, double *b) { return algdiv(*a, *b); }
 
-double gsumln_(double *a, double *b) {
-    double x = *a + *b - 2.0;
-    if (x <= 0.25) {
-        double t = 1.0 + x;
-        return gamln1(t);
-    }
-    if (x <= 1.25) return gamln1(x) + alnrel(x);
-    double t = x - 1.0;
-    return gamln1(t) + std::log(x * (1.0 + x));
-}
+double gsumln_(double *a, double *b) { return log_gamma_of_sum(*a, *b); }
 
 double betaln_(double *a0, double *b0) { return betaln(*a0, *b0); }
 
