@@ -544,7 +544,8 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
     double y0 = yv;
     double x0_lo = x.lo;
     double y0_lo = y.lo;
-    auto swap = [&] {
+    // Inlined: with its two call sites GCC kept it out of line, a call per ratio.
+    auto swap = [&] [[gnu::always_inline]] () {
         swapped = true;
         a0 = bv;
         b0 = av;
