@@ -12,6 +12,7 @@
 namespace {
 
 using kelvo::special::gam1;
+using kelvo::special::rlog1;
 
 constexpr double kOneOverSqrtTwoPi = 0.3989422804014327;
 
@@ -33,7 +34,7 @@ constexpr double kUnresolvedShape = 0.00328 / (2.220446049250313e-16 * 2.2204460
         return;
     }
     double d = (x - a) / a;
-    double w = std::sqrt(2.0 * rlog1_(&d)) * std::sqrt(a);
+    double w = std::sqrt(2.0 * rlog1(d)) * std::sqrt(a);
     if (d < 0.0) w = -w;
     double lower = 0.0, upper = 0.0;
     cumnor_(&w, &lower, &upper);

@@ -124,9 +124,9 @@ double prefactor(int mu, double a, double b, double x, double y, double x_lo, do
     // whole exponent is taken at the smaller of x and y (the one lambda is formed from), the
     // other being its exact complement.
     double e = -lambda.hi / a;
-    const double u = std::fabs(e) > 0.6 ? e - std::log1p(e) : rlog1_(&e);
+    const double u = std::fabs(e) > 0.6 ? e - std::log1p(e) : rlog1(e);
     e = lambda.hi / b;
-    const double v = std::fabs(e) > 0.6 ? e - std::log1p(e) : rlog1_(&e);
+    const double v = std::fabs(e) > 0.6 ? e - std::log1p(e) : rlog1(e);
     DoubleDouble exponent = {a * u + b * v, 0.0};
     // Near the mode the plain form keeps 3 ulp of the exponent (lambda rounded, rlog1_);
     // beyond 4 (about 2.8 standard deviations) that would pass 2.6e-15 of the result, and the

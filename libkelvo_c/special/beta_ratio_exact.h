@@ -21,15 +21,15 @@ struct BetaShapeTerms {
                                 // 1 < max(a, b) < 8: 1 + gam1(c - 1), c the lowered max
     double sum_factor = 1.0;    // 1 < max(a, b) < 8: 1/Gamma(1 + min(a, b) + c - 1)
 };
-BetaShapeTerms beta_shape_terms(double a, double b);
+[[gnu::visibility("hidden")]] BetaShapeTerms beta_shape_terms(double a, double b);
 
 // I_x(a, b) in *w and I_y(b, a) in *w1, with the error codes and methods of bratio_.
 int beta_ratio_exact(double a, double b, DoubleDouble x, DoubleDouble y, double *w, double *w1, int *ierr);
 
 // x^a y^b / B(a, b) (brcomp_) and exp(mu) x^a y^b / B(a, b) (brcmp1_); the second takes
 // the shape terms of (a, b) from its caller.
-double beta_prefactor_exact(double a, double b, DoubleDouble x, DoubleDouble y);
-double beta_prefactor_scaled_exact(int mu, double a, double b, DoubleDouble x, DoubleDouble y,
-                                   const BetaShapeTerms &terms);
+[[gnu::visibility("hidden")]] double beta_prefactor_exact(double a, double b, DoubleDouble x, DoubleDouble y);
+[[gnu::visibility("hidden")]] double beta_prefactor_scaled_exact(int mu, double a, double b, DoubleDouble x,
+                                                                 DoubleDouble y, const BetaShapeTerms &terms);
 
 }  // namespace kelvo::special

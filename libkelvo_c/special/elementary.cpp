@@ -95,6 +95,7 @@ double kelvo::special::alnrel(double a) {
     return 2.0 * t * w;
 }
 
+// erfc(x) for ind = 0, exp(x^2) erfc(x) otherwise.
 double kelvo::special::erfc1(int ind, double x) {
     using namespace erfc;
     const double v = x;
@@ -118,6 +119,23 @@ double kelvo::special::erfc1(int ind, double x) {
     if (ind != 0) return v < 0.0 ? 2.0 * std::exp(v * v) - e : e;
     const double result = e * std::exp(-v * v);
     return v < 0.0 ? 2.0 - result : result;
+}
+
+// x - ln(1 + x). Infinity gives infinity (the difference of two infinities would be NaN).
+double kelvo::special::rlog1(double v) {
+    if (v < -0.39 || v > 0.57) {
+        if (v == infinity) return infinity;
+        return v - std::log((v + 0.5) + 0.5);
+    }
+    if (v < -0.18) {
+        const double h = (v + 0.3) / 0.7;
+        return rlog_core(h, rlog_a - 0.3 * h);
+    }
+    if (v > 0.18) {
+        const double h = 0.75 * v - 0.25;
+        return rlog_core(h, rlog_b + h / 3.0);
+    }
+    return rlog_core(v, 0.0);
 }
 
 extern "C" {
@@ -164,23 +182,7 @@ double logp1_(double *x) {
     return std::log(v + 1.0);
 }
 
-// x - ln(1 + x). Infinity gives infinity (the difference of two infinities would be NaN).
-double rlog1_(double *x) {
-    const double v = *x;
-    if (v < -0.39 || v > 0.57) {
-        if (v == infinity) return infinity;
-        return v - std::log((v + 0.5) + 0.5);
-    }
-    if (v < -0.18) {
-        const double h = (v + 0.3) / 0.7;
-        return rlog_core(h, rlog_a - 0.3 * h);
-    }
-    if (v > 0.18) {
-        const double h = 0.75 * v - 0.25;
-        return rlog_core(h, rlog_b + h / 3.0);
-    }
-    return rlog_core(v, 0.0);
-}
+double rlog1_(double *x) { return rlog1(*x); }
 
 // x - 1 - ln(x). Infinity gives infinity.
 double rlog_(double *x) {
@@ -226,7 +228,6 @@ double erf_(double *x) {
     return d_sign(&one, x);
 }
 
-// erfc(x) for *ind = 0, exp(x^2) erfc(x) otherwise.
 double erfc1_(int *ind, double *x) { return erfc1(*ind, *x); }
 
 // The digamma function by the rational approximations of W. J. Cody, A. J. Strecok and

@@ -170,6 +170,25 @@ double kelvo::special::gam1(double av) {
     return d > 0.0 ? t * w / av : av * ((w + 0.5) + 0.5);
 }
 
+// e^-x x^a / Gamma(a), a > 0, x >= 0; for a >= 20 through Stirling's series and
+// a rlog(u) = a (u - 1 - ln u) with u = x/a, which keeps the exponent accurate near x = a.
+// The exponents are formed in double length where their rounding would show.
+double kelvo::special::rcomp(double av, double xv) {
+    constexpr double rt2pin = 0.398942280401433;  // 1/sqrt(2 pi)
+    if (av < 20.0) {
+        if (av < 1.0) return (av * exp_power(av, xv)) * (1.0 + gam1(av));
+        return exp_power(av, xv) / gamma_function(av);
+    }
+    double u = xv / av;
+    if (u == 0.0 || xv == infinity) return 0.0;
+    // The exponent a rlog(x/a) in double length (see scaled_rlog).
+    const DoubleDouble y = scaled_rlog(av, xv, rlog_(&u));
+    const double t = (1.0 / av) * (1.0 / av);
+    double t1_err;
+    const double t1 = two_sum((((0.75 * t - 1.0) * t + 3.5) * t - 105.0) / (1260.0 * av), -y.hi, &t1_err);
+    return rt2pin * std::sqrt(av) * dd_exp({t1, t1_err - y.lo});
+}
+
 extern "C" {
 
 double gamma_(double *a) { return gamma_function(*a); }
@@ -228,25 +247,6 @@ double alngam_(double *x) {
     return devlpl_(const_cast<double *>(series), &five, &w) / xx + offset + (xx - 0.5) * std::log(xx) - xx;
 }
 
-// e^-x x^a / Gamma(a), a > 0, x >= 0; for a >= 20 through Stirling's series and
-// a rlog(u) = a (u - 1 - ln u) with u = x/a, which keeps the exponent accurate near x = a.
-// The exponents are formed in double length where their rounding would show.
-double rcomp_(double *a, double *x) {
-    constexpr double rt2pin = 0.398942280401433;  // 1/sqrt(2 pi)
-    const double av = *a;
-    const double xv = *x;
-    if (av < 20.0) {
-        if (av < 1.0) return (av * exp_power(av, xv)) * (1.0 + gam1(av));
-        return exp_power(av, xv) / gamma_function(av);
-    }
-    double u = xv / av;
-    if (u == 0.0 || xv == infinity) return 0.0;
-    // The exponent a rlog(x/a) in double length (see scaled_rlog).
-    const DoubleDouble y = scaled_rlog(av, xv, rlog_(&u));
-    const double t = (1.0 / av) * (1.0 / av);
-    double t1_err;
-    const double t1 = two_sum((((0.75 * t - 1.0) * t + 3.5) * t - 105.0) / (1260.0 * av), -y.hi, &t1_err);
-    return rt2pin * std::sqrt(av) * dd_exp({t1, t1_err - y.lo});
-}
+double rcomp_(double *a, double *x) { return rcomp(*a, *x); }
 
 }  // extern "C"

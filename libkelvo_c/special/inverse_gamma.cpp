@@ -79,7 +79,7 @@ double schroeder(const Problem &pr, double xn, bool lower, double *x, int *ierr)
             *ierr = -8;
             return 0.0;
         }
-        const double r = rcomp_(&av, &xv);
+        const double r = rcomp(av, xv);
         if (r == 0.0) {
             *x = xn;
             *ierr = -8;
@@ -138,7 +138,7 @@ void polish(const Problem &pr, bool lower, double *x, int *ierr) {
         if (pn == 0.0 || qn == 0.0 || pn == 2.0) return;
         const double residual = lower ? pn - pr.p : pr.q - qn;
         if (std::fabs(residual) <= 16.0 * pr.e * target) return;
-        const double r = rcomp_(&av, &xv);
+        const double r = rcomp(av, xv);
         if (r == 0.0) return;
         const double t = residual / r;
         const double w = 0.5 * (am1 - xv);

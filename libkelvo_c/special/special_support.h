@@ -45,17 +45,19 @@ constexpr int kScaleExponent =
 inline const double kExpOfScale = std::exp(static_cast<double>(kScaleExponent));
 inline const double kExpOfMinusScale = std::exp(-static_cast<double>(kScaleExponent));
 
-// The routines of the exported names alnrel_, erfc1_, gamma_, gamln1_, gamln_, gam1_,
-// bcorr_, algdiv_, betaln_ and gratio_, by value: each export wraps one of these, and the
+// The routines of the exported names alnrel_, rlog1_, erfc1_, gamma_, gamln1_, gamln_,
+// gam1_, rcomp_, bcorr_, algdiv_, betaln_ and gratio_, by value: each export wraps one of these, and the
 // library calls them directly, past the symbol table (an exported function may be
 // interposed, so a call to it from inside the library goes through the PLT and cannot be
 // inlined).
 [[gnu::visibility("hidden")]] double alnrel(double a);
+[[gnu::visibility("hidden")]] double rlog1(double x);
 [[gnu::visibility("hidden")]] double erfc1(int ind, double x);
 [[gnu::visibility("hidden")]] double gamma_function(double a);
 [[gnu::visibility("hidden")]] double gamln1(double a);
 [[gnu::visibility("hidden")]] double gamln(double a);
 [[gnu::visibility("hidden")]] double gam1(double a);
+[[gnu::visibility("hidden")]] double rcomp(double a, double x);
 [[gnu::visibility("hidden")]] double bcorr(double a0, double b0);
 [[gnu::visibility("hidden")]] double algdiv(double a, double b);
 [[gnu::visibility("hidden")]] double betaln(double a0, double b0);
