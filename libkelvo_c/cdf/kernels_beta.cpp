@@ -17,7 +17,11 @@
 
 namespace {
 
+using kelvo::special::algdiv;
+using kelvo::special::betaln;
 using kelvo::special::DoubleDouble;
+using kelvo::special::gamln1;
+using kelvo::special::kSmallestNormal;
 using kelvo::special::two_product;
 using kelvo::special::two_sum;
 
@@ -68,7 +72,6 @@ BetaVariable t_beta_variable(double t, double df, double bx, double by) {
 
 // The limits are rare paths, marked [[gnu::cold]] to keep them apart from the ordinary path's
 // code (measured: without it the beta kernels' benchmarks ran 6 to 13% slower).
-constexpr double kSmallestNormal = 2.2250738585072014e-308;
 
 // Above this smaller shape the beta law's relative spread sqrt(b/(a (a + b + 1))) is below
 // 1e-17: a point mass at a/(a + b) to double precision, at every double but the one nearest
@@ -140,8 +143,8 @@ constexpr double kLn2 = 0.6931471805599453;
 [[gnu::cold]] double log_inverse_p_beta(double p, double q) {
     double sum = 0.0;
     for (; q < 8.0; q += 1.0) sum -= std::log1p(p / q);
-    const double log_ratio = p < 1e-10 ? p * psi1_(&q) : -algdiv_(&p, &q);
-    return sum + log_ratio - gamln1_(&p);
+    const double log_ratio = p < 1e-10 ? p * psi1_(&q) : -algdiv(p, q);
+    return sum + log_ratio - gamln1(p);
 }
 
 // (n1 n2/(d1 d2))^p and its logarithm for positive finite factors whose quotient may lie
@@ -174,7 +177,7 @@ struct Power {
     }
     const Power power = power_of_quotient(n1, n2, d1, d2, std::min(p, 1.0));
     if (p > 1.0) {  // below the smallest normal double unless p is close to 1
-        *lower = std::exp(p * power.log_base - std::log(p) - betaln_(&p, &q));
+        *lower = std::exp(p * power.log_base - std::log(p) - betaln(p, q));
         *upper = 0.5 + (0.5 - *lower);
         return;
     }
@@ -227,9 +230,7 @@ int cumbet_(double *x, double *y, double *a, double *b, double *cum, double *ccu
 // P(at most s successes in xn trials) = 1 - I_pr(s + 1, xn - s).
 int cumbin_(double *s, double *xn, double *pr, double *ompr, double *cum, double *ccum) {
     if (*s < *xn) {
-        double a = *s + 1.0;
-        double b = *xn - *s;
-        cumbet_(pr, ompr, &a, &b, ccum, cum);
+        cumulative_beta_at(BetaVariable{{*pr, 0.0}, {*ompr, 0.0}}, *s + 1.0, *xn - *s, ccum, cum);
     } else {
         *cum = 1.0;
         *ccum = 0.0;
@@ -239,8 +240,8 @@ int cumbin_(double *s, double *xn, double *pr, double *ompr, double *cum, double
 
 // P(at most s failures before the xn-th success) = I_pr(xn, s + 1).
 int cumnbn_(double *s, double *xn, double *pr, double *ompr, double *cum, double *ccum) {
-    double b = *s + 1.0;
-    return cumbet_(pr, ompr, xn, &b, cum, ccum);
+    cumulative_beta_at(BetaVariable{{*pr, 0.0}, {*ompr, 0.0}}, *xn, *s + 1.0, cum, ccum);
+    return 0;
 }
 
 // The F distribution's upper tail is I_bx(dfd/2, dfn/2) at bx = dfd/(dfd + dfn f); whichever

@@ -7,8 +7,12 @@
 #include <cmath>
 
 #include "kelvo/kelvo.h"
+#include "../special/special_support.h"
 
 namespace {
+
+using kelvo::special::gam1;
+using kelvo::special::rlog1;
 
 constexpr double kOneOverSqrtTwoPi = 0.3989422804014327;
 
@@ -30,7 +34,7 @@ constexpr double kUnresolvedShape = 0.00328 / (2.220446049250313e-16 * 2.2204460
         return;
     }
     double d = (x - a) / a;
-    double w = std::sqrt(2.0 * rlog1_(&d)) * std::sqrt(a);
+    double w = std::sqrt(2.0 * rlog1(d)) * std::sqrt(a);
     if (d < 0.0) w = -w;
     double lower = 0.0, upper = 0.0;
     cumnor_(&w, &lower, &upper);
@@ -39,24 +43,29 @@ constexpr double kUnresolvedShape = 0.00328 / (2.220446049250313e-16 * 2.2204460
     *ccum = upper - correction;
 }
 
+// P(a, x) and Q(a, x): cumgam_, and the chi-square and Poisson kernels without the symbol
+// table between them.
+void cumulative_gamma(double x, double a, double *cum, double *ccum) {
+    if (x <= 0.0) {
+        *cum = 0.0;
+        *ccum = 1.0;
+        return;
+    }
+    // An infinite shape with an infinite x stays the ratio's failure: the law has no limit
+    // there (it depends on x/a).
+    if (a > kUnresolvedShape && !std::isinf(a)) {
+        huge_shape_tails(a, x, cum, ccum);
+        return;
+    }
+    kelvo::special::gamma_ratio(a, x, cum, ccum, 0);
+}
+
 }  // namespace
 
 extern "C" {
 
 int cumgam_(double *x, double *a, double *cum, double *ccum) {
-    if (*x <= 0.0) {
-        *cum = 0.0;
-        *ccum = 1.0;
-        return 0;
-    }
-    // An infinite shape with an infinite x stays the ratio's failure: the law has no limit
-    // there (it depends on x/a).
-    if (*a > kUnresolvedShape && !std::isinf(*a)) {
-        huge_shape_tails(*a, *x, cum, ccum);
-        return 0;
-    }
-    int full_precision = 0;
-    gratio_(a, x, cum, ccum, &full_precision);
+    cumulative_gamma(*x, *a, cum, ccum);
     return 0;
 }
 
@@ -67,11 +76,12 @@ int cumchi_(double *x, double *df, double *cum, double *ccum) {
         // x is the smallest subnormal, whose half rounds to 0: P(a, x/2) by the first term
         // of its series, (x/2)^a / Gamma(a + 1), exact to rounding at such an x; below the
         // smallest normal double unless a < 1.
-        *cum = a < 1.0 ? std::pow(*x, a) * std::exp2(-a) * (1.0 + gam1_(&a)) : 0.0;
+        *cum = a < 1.0 ? std::pow(*x, a) * std::exp2(-a) * (1.0 + gam1(a)) : 0.0;
         *ccum = 0.5 + (0.5 - *cum);
         return 0;
     }
-    return cumgam_(&xx, &a, cum, ccum);
+    cumulative_gamma(xx, a, cum, ccum);
+    return 0;
 }
 
 // The chi-square form at 2 xlam with 2 (s + 1) degrees of freedom is the gamma ratio at xlam
@@ -80,7 +90,7 @@ int cumchi_(double *x, double *df, double *cum, double *ccum) {
 int cumpoi_(double *s, double *xlam, double *cum, double *ccum) {
     double shape = *s + 1.0;
     double lower = 0.0, upper = 0.0;
-    cumgam_(xlam, &shape, &lower, &upper);
+    cumulative_gamma(*xlam, shape, &lower, &upper);
     *cum = upper;
     *ccum = lower;
     return 0;

@@ -36,14 +36,14 @@ double stirling_difference(double b, double x, double cw) {
     return (((((c5 * s11 * t + c4 * s9) * t + c3 * s7) * t + c2 * s5) * t + c1 * s3) * t + c0) * (cw / b);
 }
 
-// The prefactor for brcomp_ (mu = 0, with plain exp) and brcmp1_ (exp(mu) folded in by esum_),
+// The prefactor for brcomp_ (mu = 0, with plain exp) and brcmp1_ (exp(mu) folded in by exp_sum),
 // at x + x_lo and y + y_lo (the low parts zero for the double entries).
 template <bool Scaled>
-double prefactor(int mu, double a, double b, double x, double y, double x_lo, double y_lo) {
+double prefactor(int mu, double a, double b, double x, double y, double x_lo, double y_lo,
+                 const BetaShapeTerms &terms) {
     auto exp_mu = [mu](double arg) {
         if constexpr (Scaled) {
-            int m = mu;
-            return esum_(&m, &arg);
+            return exp_sum(mu, arg);
         } else {
             return std::exp(arg);
         }
@@ -60,10 +60,10 @@ double prefactor(int mu, double a, double b, double x, double y, double x_lo, do
         if (x <= 0.375) {
             lnx = std::log(x);
             double minus_x = -x;
-            lny = alnrel_(&minus_x);
+            lny = alnrel(minus_x);
         } else if (y <= 0.375) {
             double minus_y = -y;
-            lnx = alnrel_(&minus_y);
+            lnx = alnrel(minus_y);
             lny = std::log(y);
         } else {
             lnx = std::log(x);
@@ -94,27 +94,17 @@ double prefactor(int mu, double a, double b, double x, double y, double x_lo, do
                                             : dd_scale(x <= 0.375 ? dd_log1p({-x, -x_lo}) : dd_log({y, y_lo}), b);
             return dd_add(dd_add(ax_dd, by_dd), {-u, 0.0});
         };
-        if (a0 >= 1.0) return exp_mu_dd(minus(betaln_(&a, &b)));
+        if (a0 >= 1.0) return exp_mu_dd(minus(terms.log_part));
 
-        double small = a0;
-        double b0 = std::max(a, b);
-        if (b0 >= 8.0) {
-            const double u = gamln1_(&small) + algdiv_(&small, &b0);
-            return small * exp_mu_dd(minus(u));
-        }
+        const double small = a0;
+        const double b0 = std::max(a, b);
+        if (b0 >= 8.0) return small * exp_mu_dd(minus(terms.log_part));
         if (b0 <= 1.0) {
             const double e = exp_mu_dd(minus(0.0));
             if (e == 0.0) return 0.0;
-            const double zz = one_plus_gam1_of_sum(a + b);
-            const double g = (1.0 + gam1_(&a)) * (1.0 + gam1_(&b)) / zz;
-            return e * (small * g) / (1.0 + small / b0);
+            return e * (small * terms.gamma_factor) / (1.0 + small / b0);
         }
-        // 1 < b0 < 8: reduce b0 to (0, 1] by the recurrence.
-        const double u = log_shape_reduction(small, b0) + gamln1_(&small);
-        const DoubleDouble z = minus(u);
-        b0 -= 1.0;
-        const double t = one_plus_gam1_of_sum(small + b0);
-        return small * exp_mu_dd(z) * (1.0 + gam1_(&b0)) / t;
+        return small * exp_mu_dd(minus(terms.log_part)) * terms.gamma_factor / terms.sum_factor;
     }
 
     // a, b >= 8: the exponent as a rlog1 sum about the mode x0 = a/(a + b). lambda and the
@@ -134,9 +124,9 @@ double prefactor(int mu, double a, double b, double x, double y, double x_lo, do
     // whole exponent is taken at the smaller of x and y (the one lambda is formed from), the
     // other being its exact complement.
     double e = -lambda.hi / a;
-    const double u = std::fabs(e) > 0.6 ? e - std::log1p(e) : rlog1_(&e);
+    const double u = std::fabs(e) > 0.6 ? e - std::log1p(e) : rlog1(e);
     e = lambda.hi / b;
-    const double v = std::fabs(e) > 0.6 ? e - std::log1p(e) : rlog1_(&e);
+    const double v = std::fabs(e) > 0.6 ? e - std::log1p(e) : rlog1(e);
     DoubleDouble exponent = {a * u + b * v, 0.0};
     // Near the mode the plain form keeps 3 ulp of the exponent (lambda rounded, rlog1_);
     // beyond 4 (about 2.8 standard deviations) that would pass 2.6e-15 of the result, and the
@@ -151,17 +141,45 @@ double prefactor(int mu, double a, double b, double x, double y, double x_lo, do
         exponent = dd_add(dd_scale(u_dd, a), dd_scale(v_dd, b));
     }
     const double z = exp_mu_dd(dd_negate(exponent));
-    return rt2pin * std::sqrt(b * x0) * z * std::exp(-bcorr_(&a, &b));
+    return rt2pin * std::sqrt(b * x0) * z * std::exp(-bcorr(a, b));
+}
+
+// The shape terms where the prefactor uses them: min(a, b) < 8 and a power term that does
+// not vanish.
+BetaShapeTerms prefactor_terms(double a, double b, double x, double y) {
+    if (x == 0.0 || y == 0.0 || !(std::min(a, b) < 8.0)) return {};
+    return beta_shape_terms(a, b);
+}
+
+// ln Gamma(a + b) for 1 <= a, b <= 2 (gsumln_).
+double log_gamma_of_sum(double a, double b) {
+    const double x = a + b - 2.0;
+    if (x <= 0.25) return gamln1(1.0 + x);
+    if (x <= 1.25) return gamln1(x) + alnrel(x);
+    return gamln1(x - 1.0) + std::log(x * (1.0 + x));
 }
 
 }  // namespace
 
-extern "C" {
+// 1 < max(a, b) < 8 with min(a, b) < 1: max(a, b) lowered into (1, 2] by the recurrence, and
+// Gamma(c) for the lowered c from 1 + gam1(c - 1).
+BetaShapeTerms kelvo::special::beta_shape_terms(double a, double b) {
+    double small = std::min(a, b);
+    double large = std::max(a, b);
+    if (small >= 1.0) return {betaln(a, b)};
+    if (large >= 8.0) return {gamln1(small) + algdiv(small, large)};
+    if (large > 1.0) {
+        const double u = log_shape_reduction(small, large) + gamln1(small);
+        large -= 1.0;
+        return {u, 1.0 + gam1(large), one_plus_gam1_of_sum(small + large)};
+    }
+    return {0.0, (1.0 + gam1(a)) * (1.0 + gam1(b)) / one_plus_gam1_of_sum(a + b)};
+}
 
-double bcorr_(double *a0, double *b0) {
-    if (any_nan(*a0, *b0)) return quiet_nan;
-    const double a = std::min(*a0, *b0);
-    const double b = std::max(*a0, *b0);
+double kelvo::special::bcorr(double a0, double b0) {
+    if (any_nan(a0, b0)) return quiet_nan;
+    const double a = std::min(a0, b0);
+    const double b = std::max(a0, b0);
     const double h = a / b;
     const double cw = h / (1.0 + h);
     const double x = 1.0 / (1.0 + h);
@@ -170,10 +188,8 @@ double bcorr_(double *a0, double *b0) {
     return (((((c5 * t + c4) * t + c3) * t + c2) * t + c1) * t + c0) / a + w;
 }
 
-double algdiv_(double *a, double *b) {
-    if (any_nan(*a, *b)) return quiet_nan;
-    const double av = *a;
-    const double bv = *b;
+double kelvo::special::algdiv(double av, double bv) {
+    if (any_nan(av, bv)) return quiet_nan;
     double h;
     double cw;
     double x;
@@ -191,47 +207,36 @@ double algdiv_(double *a, double *b) {
     }
     const double w = stirling_difference(bv, x, cw);
     double ratio = av / bv;
-    const double u = d * alnrel_(&ratio);
+    const double u = d * alnrel(ratio);
     const double v = av * (std::log(bv) - 1.0);
     return u > v ? (w - v) - u : (w - u) - v;
 }
 
-double gsumln_(double *a, double *b) {
-    double x = *a + *b - 2.0;
-    if (x <= 0.25) {
-        double t = 1.0 + x;
-        return gamln1_(&t);
-    }
-    if (x <= 1.25) return gamln1_(&x) + alnrel_(&x);
-    double t = x - 1.0;
-    return gamln1_(&t) + std::log(x * (1.0 + x));
-}
-
-double betaln_(double *a0, double *b0) {
-    if (any_nan(*a0, *b0)) return quiet_nan;
-    double a = std::min(*a0, *b0);
-    double b = std::max(*a0, *b0);
+double kelvo::special::betaln(double a0, double b0) {
+    if (any_nan(a0, b0)) return quiet_nan;
+    double a = std::min(a0, b0);
+    double b = std::max(a0, b0);
     if (a >= 8.0) {
-        const double w = bcorr_(&a, &b);
+        const double w = bcorr(a, b);
         double h = a / b;
         const double cw = h / (1.0 + h);
         const double u = -(a - 0.5) * std::log(cw);
-        const double v = b * alnrel_(&h);
+        const double v = b * alnrel(h);
         if (u > v) return (((-0.5 * std::log(b) + half_ln_2pi) + w) - v) - u;
         return (((-0.5 * std::log(b) + half_ln_2pi) + w) - u) - v;
     }
     if (a < 1.0) {
         if (b < 8.0) {
             double apb = a + b;
-            return gamln_(&a) + (gamln_(&b) - gamln_(&apb));
+            return gamln(a) + (gamln(b) - gamln(apb));
         }
-        return gamln_(&a) + algdiv_(&a, &b);
+        return gamln(a) + algdiv(a, b);
     }
 
     double w = 0.0;
     if (a <= 2.0) {
-        if (b <= 2.0) return gamln_(&a) + gamln_(&b) - gsumln_(&a, &b);
-        if (b >= 8.0) return gamln_(&a) + algdiv_(&a, &b);
+        if (b <= 2.0) return gamln(a) + gamln(b) - log_gamma_of_sum(a, b);
+        if (b >= 8.0) return gamln(a) + algdiv(a, b);
     } else {
         // 2 < a < 8: reduce a to (1, 2] by the recurrence.
         const int n = static_cast<int>(a - 1.0);
@@ -241,7 +246,7 @@ double betaln_(double *a0, double *b0) {
                 a -= 1.0;
                 prod *= a / (1.0 + a / b);
             }
-            return (std::log(prod) - n * std::log(b)) + (gamln_(&a) + algdiv_(&a, &b));
+            return (std::log(prod) - n * std::log(b)) + (gamln(a) + algdiv(a, b));
         }
         double prod = 1.0;
         for (int i = 0; i < n; ++i) {
@@ -250,7 +255,7 @@ double betaln_(double *a0, double *b0) {
             prod *= h / (1.0 + h);
         }
         w = std::log(prod);
-        if (b >= 8.0) return w + gamln_(&a) + algdiv_(&a, &b);
+        if (b >= 8.0) return w + gamln(a) + algdiv(a, b);
     }
 
     // b < 8: reduce b to (1, 2] as well.
@@ -260,18 +265,28 @@ double betaln_(double *a0, double *b0) {
         b -= 1.0;
         z *= b / (a + b);
     }
-    return w + std::log(z) + (gamln_(&a) + (gamln_(&b) - gsumln_(&a, &b)));
+    return w + std::log(z) + (gamln(a) + (gamln(b) - log_gamma_of_sum(a, b)));
 }
+
+extern "C" {
+
+double bcorr_(double *a0, double *b0) { return bcorr(*a0, *b0); }
+
+double algdiv_(double *a, double *b) { return algdiv(*a, *b); }
+
+double gsumln_(double *a, double *b) { return log_gamma_of_sum(*a, *b); }
+
+double betaln_(double *a0, double *b0) { return betaln(*a0, *b0); }
 
 double brcomp_(double *a, double *b, double *x, double *y) {
     if (any_nan(*a, *b) || any_nan(*x, *y)) return quiet_nan;
     if (*x == 0.0 || *y == 0.0) return 0.0;
-    return prefactor<false>(0, *a, *b, *x, *y, 0.0, 0.0);
+    return prefactor<false>(0, *a, *b, *x, *y, 0.0, 0.0, prefactor_terms(*a, *b, *x, *y));
 }
 
 double brcmp1_(int *mu, double *a, double *b, double *x, double *y) {
     if (any_nan(*a, *b) || any_nan(*x, *y)) return quiet_nan;
-    return prefactor<true>(*mu, *a, *b, *x, *y, 0.0, 0.0);
+    return prefactor<true>(*mu, *a, *b, *x, *y, 0.0, 0.0, prefactor_terms(*a, *b, *x, *y));
 }
 
 }  // extern "C"
@@ -279,10 +294,11 @@ double brcmp1_(int *mu, double *a, double *b, double *x, double *y) {
 double kelvo::special::beta_prefactor_exact(double a, double b, DoubleDouble x, DoubleDouble y) {
     if (any_nan(a, b) || any_nan(x.hi, y.hi)) return quiet_nan;
     if (x.hi == 0.0 || y.hi == 0.0) return 0.0;
-    return prefactor<false>(0, a, b, x.hi, y.hi, x.lo, y.lo);
+    return prefactor<false>(0, a, b, x.hi, y.hi, x.lo, y.lo, prefactor_terms(a, b, x.hi, y.hi));
 }
 
-double kelvo::special::beta_prefactor_scaled_exact(int mu, double a, double b, DoubleDouble x, DoubleDouble y) {
+double kelvo::special::beta_prefactor_scaled_exact(int mu, double a, double b, DoubleDouble x, DoubleDouble y,
+                                                   const BetaShapeTerms &terms) {
     if (any_nan(a, b) || any_nan(x.hi, y.hi)) return quiet_nan;
-    return prefactor<true>(mu, a, b, x.hi, y.hi, x.lo, y.lo);
+    return prefactor<true>(mu, a, b, x.hi, y.hi, x.lo, y.lo, terms);
 }

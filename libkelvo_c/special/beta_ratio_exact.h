@@ -11,11 +11,25 @@
 
 namespace kelvo::special {
 
+// The part of x^a y^b / B(a, b) that depends on the shapes alone, for min(a, b) < 8, in the
+// form both the power series and the prefactor of the recurrence build on: ln of the beta
+// function's remaining factor, and the factors left in front of the exponential. The ratio
+// often needs both at the same shapes and forms these once for the two.
+struct BetaShapeTerms {
+    double log_part = 0.0;      // subtracted from the exponent a ln x + b ln y
+    double gamma_factor = 1.0;  // max(a, b) <= 1: Gamma(1 + a + b)/(Gamma(1 + a) Gamma(1 + b));
+                                // 1 < max(a, b) < 8: 1 + gam1(c - 1), c the lowered max
+    double sum_factor = 1.0;    // 1 < max(a, b) < 8: 1/Gamma(1 + min(a, b) + c - 1)
+};
+[[gnu::visibility("hidden")]] BetaShapeTerms beta_shape_terms(double a, double b);
+
 // I_x(a, b) in *w and I_y(b, a) in *w1, with the error codes and methods of bratio_.
 int beta_ratio_exact(double a, double b, DoubleDouble x, DoubleDouble y, double *w, double *w1, int *ierr);
 
-// x^a y^b / B(a, b) (brcomp_) and exp(mu) x^a y^b / B(a, b) (brcmp1_).
-double beta_prefactor_exact(double a, double b, DoubleDouble x, DoubleDouble y);
-double beta_prefactor_scaled_exact(int mu, double a, double b, DoubleDouble x, DoubleDouble y);
+// x^a y^b / B(a, b) (brcomp_) and exp(mu) x^a y^b / B(a, b) (brcmp1_); the second takes
+// the shape terms of (a, b) from its caller.
+[[gnu::visibility("hidden")]] double beta_prefactor_exact(double a, double b, DoubleDouble x, DoubleDouble y);
+[[gnu::visibility("hidden")]] double beta_prefactor_scaled_exact(int mu, double a, double b, DoubleDouble x,
+                                                                 DoubleDouble y, const BetaShapeTerms &terms);
 
 }  // namespace kelvo::special

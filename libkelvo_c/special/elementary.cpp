@@ -3,6 +3,7 @@
 // and a polynomial evaluator. Coefficients, branch points and special returns are those of the
 // auxiliary routines of DiDonato and Morris, ACM Algorithm 654 (1987, incomplete gamma ratio)
 // and ACM Algorithm 708 (1992, incomplete beta ratio).
+#include <algorithm>
 #include <cmath>
 
 #include "fortran_runtime.h"
@@ -78,49 +79,74 @@ double top_r(double t) { return (((r[0] * t + r[1]) * t + r[2]) * t + r[3]) * t 
 double bot_s(double t) { return (((s[0] * t + s[1]) * t + s[2]) * t + s[3]) * t + 1.0; }
 }  // namespace erfc
 
-// exp(w + err) for a rounded sum w and its rounding error: exp(w) (1 + err); an infinite w
-// has no error to restore.
-double exp_with_error(double w, double err) { return std::isinf(w) ? std::exp(w) : std::exp(w) * (1.0 + err); }
-
 }  // namespace
 
-extern "C" {
-
-// exp(mu + x), combining the exponents first only when that cannot overflow or underflow
-// more than the product would. The rounding error of mu + x (up to half an ulp of a sum of
-// some hundreds, 6e-14) is restored as the factor 1 + err.
-double esum_(int *mu, double *x) {
-    const double m = *mu;
-    double err;
-    if (*x > 0.0) {
-        if (*mu <= 0) {
-            const double w = two_sum(m, *x, &err);
-            if (w >= 0.0) return exp_with_error(w, err);
-        }
-    } else if (*mu >= 0) {
-        const double w = two_sum(m, *x, &err);
-        if (w <= 0.0) return exp_with_error(w, err);
-    }
-    return std::exp(m) * std::exp(*x);
-}
-
-double rexp_(double *x) { return expm1_any(*x); }
-
-double dcddexpm1_(double *x) { return expm1_any(*x); }
-
-double alnrel_(double *a) {
-    if (std::fabs(*a) > 0.375) return std::log(1.0 + *a);
+double kelvo::special::alnrel(double a) {
+    if (std::fabs(a) > 0.375) return std::log(1.0 + a);
     constexpr double p1 = -1.29418923021993;
     constexpr double p2 = 0.405303492862024;
     constexpr double p3 = -0.0178874546012214;
     constexpr double q1 = -1.62752256355323;
     constexpr double q2 = 0.747811014037616;
     constexpr double q3 = -0.0845104217945565;
-    const double t = *a / (*a + 2.0);
+    const double t = a / (a + 2.0);
     const double t2 = t * t;
     const double w = (((p3 * t2 + p2) * t2 + p1) * t2 + 1.0) / (((q3 * t2 + q2) * t2 + q1) * t2 + 1.0);
     return 2.0 * t * w;
 }
+
+// erfc(x) for ind = 0, exp(x^2) erfc(x) otherwise.
+double kelvo::special::erfc1(int ind, double x) {
+    using namespace erfc;
+    const double v = x;
+    const double ax = std::fabs(v);
+    if (ax <= 0.5) {
+        const double t = v * v;
+        const double result = 0.5 + (0.5 - v * (top_a(t) / bot_b(t)));
+        return ind != 0 ? std::exp(t) * result : result;
+    }
+    double e;
+    if (ax <= 4.0) {
+        e = top_p(ax) / bot_q(ax);
+    } else {
+        if (v <= -5.6) return ind == 0 ? 2.0 : 2.0 * std::exp(v * v);
+        if (ind == 0) {
+            if (v > 100.0 || v * v > -kExpArgMostNegative) return 0.0;
+        }
+        const double t = (1.0 / v) * (1.0 / v);
+        e = (c0 - t * top_r(t) / bot_s(t)) / ax;
+    }
+    if (ind != 0) return v < 0.0 ? 2.0 * std::exp(v * v) - e : e;
+    const double result = e * std::exp(-v * v);
+    return v < 0.0 ? 2.0 - result : result;
+}
+
+// x - ln(1 + x). Infinity gives infinity (the difference of two infinities would be NaN).
+double kelvo::special::rlog1(double v) {
+    if (v < -0.39 || v > 0.57) {
+        if (v == infinity) return infinity;
+        return v - std::log((v + 0.5) + 0.5);
+    }
+    if (v < -0.18) {
+        const double h = (v + 0.3) / 0.7;
+        return rlog_core(h, rlog_a - 0.3 * h);
+    }
+    if (v > 0.18) {
+        const double h = 0.75 * v - 0.25;
+        return rlog_core(h, rlog_b + h / 3.0);
+    }
+    return rlog_core(v, 0.0);
+}
+
+extern "C" {
+
+double esum_(int *mu, double *x) { return exp_sum(*mu, *x); }
+
+double rexp_(double *x) { return expm1_any(*x); }
+
+double dcddexpm1_(double *x) { return expm1_any(*x); }
+
+double alnrel_(double *a) { return alnrel(*a); }
 
 // ln((1 + s)/(1 - s)) = 2 atanh(s) by its odd series in s. Outside -1 < s < 1 the series
 // means nothing: the logarithm's own values stand there (the infinities at s = -1 and 1,
@@ -156,23 +182,7 @@ double logp1_(double *x) {
     return std::log(v + 1.0);
 }
 
-// x - ln(1 + x). Infinity gives infinity (the difference of two infinities would be NaN).
-double rlog1_(double *x) {
-    const double v = *x;
-    if (v < -0.39 || v > 0.57) {
-        if (v == infinity) return infinity;
-        return v - std::log((v + 0.5) + 0.5);
-    }
-    if (v < -0.18) {
-        const double h = (v + 0.3) / 0.7;
-        return rlog_core(h, rlog_a - 0.3 * h);
-    }
-    if (v > 0.18) {
-        const double h = 0.75 * v - 0.25;
-        return rlog_core(h, rlog_b + h / 3.0);
-    }
-    return rlog_core(v, 0.0);
-}
+double rlog1_(double *x) { return rlog1(*x); }
 
 // x - 1 - ln(x). Infinity gives infinity.
 double rlog_(double *x) {
@@ -218,32 +228,7 @@ double erf_(double *x) {
     return d_sign(&one, x);
 }
 
-// erfc(x) for *ind = 0, exp(x^2) erfc(x) otherwise.
-double erfc1_(int *ind, double *x) {
-    using namespace erfc;
-    const double v = *x;
-    const double ax = std::fabs(v);
-    if (ax <= 0.5) {
-        const double t = v * v;
-        const double result = 0.5 + (0.5 - v * (top_a(t) / bot_b(t)));
-        return *ind != 0 ? std::exp(t) * result : result;
-    }
-    double e;
-    if (ax <= 4.0) {
-        e = top_p(ax) / bot_q(ax);
-    } else {
-        if (v <= -5.6) return *ind == 0 ? 2.0 : 2.0 * std::exp(v * v);
-        if (*ind == 0) {
-            int lower = 1;
-            if (v > 100.0 || v * v > -exparg_(&lower)) return 0.0;
-        }
-        const double t = (1.0 / v) * (1.0 / v);
-        e = (c0 - t * top_r(t) / bot_s(t)) / ax;
-    }
-    if (*ind != 0) return v < 0.0 ? 2.0 * std::exp(v * v) - e : e;
-    const double result = e * std::exp(-v * v);
-    return v < 0.0 ? 2.0 - result : result;
-}
+double erfc1_(int *ind, double *x) { return erfc1(*ind, *x); }
 
 // The digamma function by the rational approximations of W. J. Cody, A. J. Strecok and
 // H. C. Thacher (1973), with reflection for x < 0.5. Returns 0 where it cannot be computed:
@@ -259,9 +244,7 @@ double psi1_(double *xx) {
     constexpr double q2[4] = {32.2703493791143, 89.2920700481861, 54.6117738103215, 7.77788548522962};
     constexpr double xsmall = 1e-9;
 
-    int three = 3;
-    int one = 1;
-    const double xmax = std::fmin(static_cast<double>(ipmpar_(&three)), 1.0 / spmpar_(&one));
+    constexpr double xmax = std::min(static_cast<double>(kLargestInt), 1.0 / kMachinePrecision);
     double x = *xx;
     double aug = 0.0;
 

@@ -10,9 +10,7 @@
 
 using namespace kelvo::special;
 
-extern "C" {
-
-double gamma_(double *a) {
+double kelvo::special::gamma_function(double av) {
     // pi to double precision: the 14-digit value of the published routine would pass its
     // error, 6.6e-15, to sin(pi t)/pi of the reflection.
     constexpr double pi = 3.141592653589793;
@@ -23,7 +21,6 @@ double gamma_(double *a) {
                              -0.056790276197494,    1.13062953091122,    1.0};
     constexpr double r[5] = {0.000820756370353826, -0.000595156336428591, 0.000793650663183693,
                              -0.00277777777770481, 0.0833333333333333};
-    const double av = *a;
     if (std::fabs(av) < 15.0) {
         // Gamma(a) = t Gamma(1 + x) or Gamma(1 + x)/t with 0 <= x < 1, by the recurrence.
         double t = 1.0;
@@ -48,8 +45,7 @@ double gamma_(double *a) {
                 if (t == 0.0) return 0.0;
             }
             if (std::fabs(t) < 1e-30) {
-                int three = 3;
-                if (std::fabs(t) * spmpar_(&three) <= 1.0001) return 0.0;
+                if (std::fabs(t) * kLargestDouble <= 1.0001) return 0.0;
                 return 1.0 / t;
             }
         }
@@ -88,14 +84,17 @@ double gamma_(double *a) {
     const DoubleDouble power = power_exponent(x - 0.5, x, m, k);
     double w_err;
     const double w = two_sum(power.hi, (d + g) + 0.5, &w_err);
-    int zero = 0;
-    if (w > 0.99999 * exparg_(&zero)) return 0.0;
+    if (w > 0.99999 * kExpArgLargest) return 0.0;
     const double result = dd_exp({w, w_err + power.lo});
     return av < 0.0 ? (1.0 / (result * s)) / x : result;
 }
 
-double gamln1_(double *a) {
-    const double av = *a;
+double kelvo::special::gamln1(double av) {
+    // ln Gamma(1) = ln Gamma(2) = 0, where the integer shapes of the discrete laws bring the
+    // ratio's prefactors: the forms below give -a w and (a - 1) w there with w finite and
+    // positive, that is the zero of the sign of -a at 0 and +0 at 1.
+    if (av == 0.0) return -av;
+    if (av == 1.0) return 0.0;
     if (av < 0.6) {
         constexpr double p0 = 0.577215664901533, p1 = 0.844203922187225, p2 = -0.168860593646662,
                          p3 = -0.780427615533591, p4 = -0.402055799310489, p5 = -0.0673562214325671,
@@ -116,17 +115,16 @@ double gamln1_(double *a) {
     return x * w;
 }
 
-double gamln_(double *a) {
+double kelvo::special::gamln(double av) {
     constexpr double d = 0.418938533204673;  // (ln(2 pi) - 1)/2
     constexpr double c0 = 0.0833333333333333, c1 = -0.00277777777760991, c2 = 0.00079365066682539,
                      c3 = -0.00059520293135187, c4 = 0.000837308034031215, c5 = -0.00165322962780713;
-    const double av = *a;
     if (av <= 0.8) {
-        return gamln1_(a) - std::log(av);
+        return gamln1(av) - std::log(av);
     }
     if (av <= 2.25) {
         double t = (av - 0.5) - 0.5;
-        return gamln1_(&t);
+        return gamln1(t);
     }
     if (av < 10.0) {
         const int n = static_cast<int>(av - 1.25);
@@ -137,14 +135,14 @@ double gamln_(double *a) {
             w *= t;
         }
         double tm1 = t - 1.0;
-        return gamln1_(&tm1) + std::log(w);
+        return gamln1(tm1) + std::log(w);
     }
     const double t = (1.0 / av) * (1.0 / av);
     const double w = (((((c5 * t + c4) * t + c3) * t + c2) * t + c1) * t + c0) / av;
     return (d + w) + (av - 0.5) * (std::log(av) - 1.0);
 }
 
-double gam1_(double *a) {
+double kelvo::special::gam1(double av) {
     constexpr double p[7] = {0.577215664901533,   -0.409078193005776,  -0.230975380857675,
                              0.0597275330452234,  0.0076696818164949,  -0.00514889771323592,
                              0.000589597428611429};
@@ -155,7 +153,6 @@ double gam1_(double *a) {
                              0.00223047661158249,  0.000266505979058923, -0.000132674909766242};
     constexpr double s1 = 0.273076135303957;
     constexpr double s2 = 0.0559398236957378;
-    const double av = *a;
     double t = av;
     const double d = av - 0.5;
     if (d > 0.0) t = d - 0.5;
@@ -172,6 +169,35 @@ double gam1_(double *a) {
     const double w = top / bot;
     return d > 0.0 ? t * w / av : av * ((w + 0.5) + 0.5);
 }
+
+// e^-x x^a / Gamma(a), a > 0, x >= 0; for a >= 20 through Stirling's series and
+// a rlog(u) = a (u - 1 - ln u) with u = x/a, which keeps the exponent accurate near x = a.
+// The exponents are formed in double length where their rounding would show.
+double kelvo::special::rcomp(double av, double xv) {
+    constexpr double rt2pin = 0.398942280401433;  // 1/sqrt(2 pi)
+    if (av < 20.0) {
+        if (av < 1.0) return (av * exp_power(av, xv)) * (1.0 + gam1(av));
+        return exp_power(av, xv) / gamma_function(av);
+    }
+    double u = xv / av;
+    if (u == 0.0 || xv == infinity) return 0.0;
+    // The exponent a rlog(x/a) in double length (see scaled_rlog).
+    const DoubleDouble y = scaled_rlog(av, xv, rlog_(&u));
+    const double t = (1.0 / av) * (1.0 / av);
+    double t1_err;
+    const double t1 = two_sum((((0.75 * t - 1.0) * t + 3.5) * t - 105.0) / (1260.0 * av), -y.hi, &t1_err);
+    return rt2pin * std::sqrt(av) * dd_exp({t1, t1_err - y.lo});
+}
+
+extern "C" {
+
+double gamma_(double *a) { return gamma_function(*a); }
+
+double gamln1_(double *a) { return gamln1(*a); }
+
+double gamln_(double *a) { return gamln(*a); }
+
+double gam1_(double *a) { return gam1(*a); }
 
 // ln Gamma(x) for x > 0. Outside the domain (x < 0, NaN) the result is NaN; the argument
 // shift loops below would otherwise run for about |x| steps, or forever at -infinity.
@@ -221,25 +247,6 @@ double alngam_(double *x) {
     return devlpl_(const_cast<double *>(series), &five, &w) / xx + offset + (xx - 0.5) * std::log(xx) - xx;
 }
 
-// e^-x x^a / Gamma(a), a > 0, x >= 0; for a >= 20 through Stirling's series and
-// a rlog(u) = a (u - 1 - ln u) with u = x/a, which keeps the exponent accurate near x = a.
-// The exponents are formed in double length where their rounding would show.
-double rcomp_(double *a, double *x) {
-    constexpr double rt2pin = 0.398942280401433;  // 1/sqrt(2 pi)
-    const double av = *a;
-    const double xv = *x;
-    if (av < 20.0) {
-        if (av < 1.0) return (av * exp_power(av, xv)) * (1.0 + gam1_(a));
-        return exp_power(av, xv) / gamma_(a);
-    }
-    double u = xv / av;
-    if (u == 0.0 || xv == infinity) return 0.0;
-    // The exponent a rlog(x/a) in double length (see scaled_rlog).
-    const DoubleDouble y = scaled_rlog(av, xv, rlog_(&u));
-    const double t = (1.0 / av) * (1.0 / av);
-    double t1_err;
-    const double t1 = two_sum((((0.75 * t - 1.0) * t + 3.5) * t - 105.0) / (1260.0 * av), -y.hi, &t1_err);
-    return rt2pin * std::sqrt(av) * dd_exp({t1, t1_err - y.lo});
-}
+double rcomp_(double *a, double *x) { return rcomp(*a, *x); }
 
 }  // extern "C"

@@ -68,8 +68,7 @@ double asymptotic_expansion(double av, double bv, DoubleDouble lam, double eps) 
     a0[1] = (2.0 / 3.0) * r1;
     c0[1] = -0.5 * a0[1];
     d0[1] = -c0[1];
-    int one = 1;
-    double j0 = (0.5 / e0) * erfc1_(&one, &z0);
+    double j0 = (0.5 / e0) * erfc1(1, z0);
     double j1 = e1;
     double sum = j0 + d0[1] * w0 * j1;
 
@@ -111,7 +110,7 @@ double asymptotic_expansion(double av, double bv, DoubleDouble lam, double eps) 
         sum += t0 + t1;
         if (std::fabs(t0) + std::fabs(t1) <= eps * sum) break;
     }
-    const double u = std::exp(-bcorr_(&av, &bv));
+    const double u = std::exp(-bcorr(av, bv));
     return e0 * t * u * sum;
 }
 
@@ -121,14 +120,10 @@ double asymptotic_expansion(double av, double bv, DoubleDouble lam, double eps) 
 // C entries were in the ratio (inlined into it, small-shape calls measured some 3% slower).
 
 // I_x(a, b) by the power series of x^a/(a B(a, b)) (b <= 1 or b x <= 0.7); a ln x is taken
-// at the exact x (ln(x + x_lo) = ln x + x_lo/x), the series at x.hi.
-double power_series(double av, double bv, DoubleDouble x, double eps) {
+// at the exact x (ln(x + x_lo) = ln x + x_lo/x), the series at x.hi; shape: the shape terms of (a, b).
+double power_series(double av, double bv, DoubleDouble x, double eps, const BetaShapeTerms &shape) {
     const double xv = x.hi;
     if (xv == 0.0) return 0.0;
-    double a_copy = av;
-    double b_copy = bv;
-    double *a = &a_copy;
-    double *b = &b_copy;
 
     // exp(a ln x - u); a ln x reaches some hundreds in the tails, where an ulp of it would
     // cost up to 1e-13 of the result, and is then carried in double-double (unless the
@@ -142,24 +137,17 @@ double power_series(double av, double bv, DoubleDouble x, double eps) {
     double result;
     double a0 = std::min(av, bv);
     if (a0 >= 1.0) {
-        result = exp_a_lnx_minus(betaln_(a, b)) / av;
+        result = exp_a_lnx_minus(shape.log_part) / av;
     } else {
-        double b0 = std::max(av, bv);
+        const double b0 = std::max(av, bv);
         if (b0 >= 8.0) {
-            const double u = gamln1_(&a0) + algdiv_(&a0, &b0);
-            result = (a0 / av) * exp_a_lnx_minus(u);
+            result = (a0 / av) * exp_a_lnx_minus(shape.log_part);
         } else if (b0 > 1.0) {
-            const double u = log_shape_reduction(a0, b0) + gamln1_(&a0);
-            b0 -= 1.0;
-            const double t = one_plus_gam1_of_sum(a0 + b0);
-            result = exp_a_lnx_minus(u) * (a0 / av) * (1.0 + gam1_(&b0)) / t;
+            result = exp_a_lnx_minus(shape.log_part) * (a0 / av) * shape.gamma_factor / shape.sum_factor;
         } else {
             result = std::pow(xv, av);
             if (result == 0.0) return result;
-            const double apb = av + bv;
-            const double z = one_plus_gam1_of_sum(apb);
-            const double c = (1.0 + gam1_(a)) * (1.0 + gam1_(b)) / z;
-            result *= c * (bv / apb);
+            result *= shape.gamma_factor * (bv / (av + bv));
         }
     }
     if (result == 0.0 || av <= 0.1 * eps) return result;
@@ -186,7 +174,7 @@ extern "C" {
 
 double bpser_(double *a, double *b, double *x, double *eps) {
     if (any_nan(*a, *b, *x, *eps)) return quiet_nan;
-    return power_series(*a, *b, {*x, 0.0}, *eps);
+    return power_series(*a, *b, {*x, 0.0}, *eps, beta_shape_terms(*a, *b));
 }
 
 // I_{1-x}(b, a) for a <= min(eps, eps b), b x <= 1, x <= 0.5.
@@ -228,8 +216,7 @@ double fpser_(double *a, double *b, double *x, double *eps) {
         // a ln x, in double-double where it is large enough for its rounding to matter.
         DoubleDouble t = {av * std::log(xv), 0.0};
         if (std::fabs(t.hi) > kPlainExponentLimit) t = dd_scale(dd_log({xv, 0.0}), av);
-        int one = 1;
-        if (t.hi < exparg_(&one)) return 0.0;
+        if (t.hi < kExpArgMostNegative) return 0.0;
         r = dd_exp(t);
     }
     r *= *b / av;
@@ -255,9 +242,10 @@ namespace {
 
 // I_x(a, b) - I_x(a + n, b) for a positive integer n, as a finite sum of the terms of the
 // recurrence, scaled by exp(-mu) while summing when the terms could overflow; the prefactor
-// at the exact x. Term i of the sum carries x^i: at x.hi (1 + e), e = x.lo/x.hi, it gains
+// at the exact x, from the shape terms of (a, b). Term i of the sum carries x^i: at x.hi (1 + e), e = x.lo/x.hi, it gains
 // the factor 1 + i e to first order, so the sum gains e times the sum of i times the terms.
-double recurrence_sum(double av, double bv, DoubleDouble x, DoubleDouble y, int nv, double eps) {
+double recurrence_sum(double av, double bv, DoubleDouble x, DoubleDouble y, int nv, double eps,
+                      const BetaShapeTerms &terms) {
     const double xv = x.hi;
     if (nv < 1) return quiet_nan;  // n must be a positive integer
     const double apb = av + bv;
@@ -265,12 +253,10 @@ double recurrence_sum(double av, double bv, DoubleDouble x, DoubleDouble y, int 
     int mu = 0;
     double d = 1.0;
     if (nv != 1 && av >= 1.0 && apb >= 1.1 * ap1) {
-        int lower = 1;
-        int upper = 0;
-        mu = std::min(static_cast<int>(std::fabs(exparg_(&lower))), static_cast<int>(exparg_(&upper)));
-        d = std::exp(-static_cast<double>(mu));
+        mu = kScaleExponent;
+        d = kExpOfMinusScale;
     }
-    const double result = beta_prefactor_scaled_exact(mu, av, bv, x, y) / av;
+    const double result = beta_prefactor_scaled_exact(mu, av, bv, x, y, terms) / av;
     if (nv == 1 || result == 0.0) return result;
 
     const int nm1 = nv - 1;
@@ -307,7 +293,7 @@ extern "C" {
 
 double bup_(double *a, double *b, double *x, double *y, int *n, double *eps) {
     if (any_nan(*a, *b, *x, *y) || std::isnan(*eps)) return quiet_nan;
-    return recurrence_sum(*a, *b, {*x, 0.0}, {*y, 0.0}, *n, *eps);
+    return recurrence_sum(*a, *b, {*x, 0.0}, {*y, 0.0}, *n, *eps, beta_shape_terms(*a, *b));
 }
 
 }  // extern "C"
@@ -382,16 +368,14 @@ namespace {
 
 void gamma_expansion(double av, double bv, DoubleDouble x, DoubleDouble y, double *w, double eps, int *ierr) {
     *ierr = 1;
-    double a_copy = av;
-    double *a = &a_copy;
-    double *b = &bv;
+    double *b = &bv;  // grat1_ takes its shape by address
     const double bm1 = (bv - 0.5) - 0.5;
     const double nu = av + 0.5 * bm1;
     // ln x = ln(1 - y) - y_lo/x or ln x + x_lo/x, to first order in the low parts.
     double lnx;
     if (y.hi <= 0.375) {
         double minus_y = -y.hi;
-        lnx = alnrel_(&minus_y);
+        lnx = alnrel(minus_y);
         if (y.lo != 0.0) lnx -= y.lo / x.hi;
     } else {
         lnx = std::log(x.hi);
@@ -412,9 +396,9 @@ void gamma_expansion(double av, double bv, DoubleDouble x, DoubleDouble y, doubl
     if (bv * z == 0.0) return;
 
     // r = e^-z z^b / Gamma(b), u the prefactor of the expansion.
-    double r = bv * (1.0 + gam1_(b)) * std::exp(bv * std::log(z));
+    double r = bv * (1.0 + gam1(bv)) * std::exp(bv * std::log(z));
     r = plain ? r * std::exp(av * lnx) * std::exp(0.5 * bm1 * lnx) : r * std::exp(-z);
-    double u = algdiv_(b, a) + bv * std::log(nu);
+    double u = algdiv(bv, av) + bv * std::log(nu);
     u = r * (1.0 - z_dd.lo) * std::exp(-u);
     if (u == 0.0) return;
     double p;
@@ -479,8 +463,7 @@ double basym_(double *a, double *b, double *lambda, double *eps) {
 
 int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, DoubleDouble y, double *w, double *w1,
                                      int *ierr) {
-    int one = 1;
-    double eps = spmpar_(&one);
+    double eps = kMachinePrecision;
     *w = 0.0;
     *w1 = 0.0;
     const double xv = x.hi;
@@ -561,7 +544,8 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
     double y0 = yv;
     double x0_lo = x.lo;
     double y0_lo = y.lo;
-    auto swap = [&] {
+    // Inlined: with its two call sites GCC kept it out of line, a call per ratio.
+    auto swap = [&] [[gnu::always_inline]] () {
         swapped = true;
         a0 = bv;
         b0 = av;
@@ -637,10 +621,10 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
             lower_is_w = false;
             break;
         case Method::bp:
-            lower = power_series(a0, b0, {x0, x0_lo}, eps);
+            lower = power_series(a0, b0, {x0, x0_lo}, eps, beta_shape_terms(a0, b0));
             break;
         case Method::bq:
-            lower = power_series(b0, a0, {y0, y0_lo}, eps);
+            lower = power_series(b0, a0, {y0, y0_lo}, eps, beta_shape_terms(b0, a0));
             lower_is_w = false;
             break;
         case Method::cf:
@@ -655,7 +639,7 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
             lower = 0.0;
             if (method == Method::gr) {
                 int n = 20;
-                lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps);
+                lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps, beta_shape_terms(b0, a0));
                 b0 += n;
             }
             int ierr1;
@@ -670,12 +654,14 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
                 n -= 1;
                 b0 = 1.0;
             }
-            lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps);
+            // Every sum and series below is at the shapes (a0, b0), in one order or the other.
+            const BetaShapeTerms terms = beta_shape_terms(a0, b0);
+            lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps, terms);
             if (x0 <= 0.7) {
-                lower += power_series(a0, b0, {x0, x0_lo}, eps);
+                lower += power_series(a0, b0, {x0, x0_lo}, eps, terms);
             } else {
                 if (a0 <= 15.0) {
-                    lower += recurrence_sum(a0, b0, {x0, x0_lo}, {y0, y0_lo}, 20, eps);
+                    lower += recurrence_sum(a0, b0, {x0, x0_lo}, {y0, y0_lo}, 20, eps, terms);
                     a0 += 20.0;
                 }
                 int ierr1;

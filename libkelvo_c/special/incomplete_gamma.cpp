@@ -92,8 +92,7 @@ Ratios limits(double a, double x) { return x <= a ? Ratios{0.0, 1.0} : Ratios{1.
 // erfc(sqrt(x)) for x >= 1/4 as exp(x) erfc(sqrt(x)) times e^-x: e^-x from the exact x, not
 // from the square of the rounded sqrt(x), which would move it by x ulp.
 double erfc_of_root(double x, double rx) {
-    int one = 1;
-    return erfc1_(&one, &rx) * std::exp(-x);
+    return erfc1(1, rx) * std::exp(-x);
 }
 
 // a = 1/2: P = erf(sqrt(x)), Q = erfc(sqrt(x)), each from the side that keeps it accurate.
@@ -143,7 +142,7 @@ Ratios small_a_series(double a, double x, double tol) {
     const double j = a * x * ((sum / 6.0 - 0.5 / (a + 2.0)) * x + 1.0 / (a + 1.0));
     double z = a * std::log(x);
     double av = a;
-    const double h = gam1_(&av);
+    const double h = gam1(av);
     const double g = 1.0 + h;
     const bool direct_p = x < 0.25 ? z <= -0.13394 : a >= x / 2.59;
     if (direct_p) {
@@ -280,9 +279,7 @@ GammaResult large_a(double a, double x, int iop, double acc, double e) {
     } else {
         if (std::fabs(s) <= 2.0 * e && a * e * e > 0.00328) return {{}, true};
         cf = dd_exp({-y, -y2.lo});
-        double rty = std::sqrt(y);
-        int one = 1;
-        w = 0.5 * erfc1_(&one, &rty);
+        w = 0.5 * erfc1(1, std::sqrt(y));
     }
     const double u = 1.0 / a;
     z = std::sqrt(z + z);
@@ -316,11 +313,7 @@ GammaResult large_a(double a, double x, int iop, double acc, double e) {
 
 }  // namespace
 
-extern "C" {
-
-int gratio_(double *a, double *x, double *ans, double *qans, int *ind) {
-    const double av = *a;
-    const double xv = *x;
+int kelvo::special::gamma_ratio(double av, double xv, double *ans, double *qans, int ind) {
     if (std::isnan(av) || std::isnan(xv)) {
         *ans = quiet_nan;
         *qans = quiet_nan;
@@ -336,9 +329,8 @@ int gratio_(double *a, double *x, double *ans, double *qans, int *ind) {
     } else if (xv == infinity) {
         result = {1.0, 0.0};
     } else {
-        int one = 1;
-        const double e = spmpar_(&one);
-        const int iop = *ind == 0 ? 1 : (*ind == 1 ? 2 : 3);
+        const double e = kMachinePrecision;
+        const int iop = ind == 0 ? 1 : (ind == 1 ? 2 : 3);
         const double acc = std::max(acc0[iop - 1], e);
         const double x0 = x00[iop - 1];
         if (av >= big[iop - 1]) {
@@ -358,7 +350,7 @@ int gratio_(double *a, double *x, double *ans, double *qans, int *ind) {
                 if (u == 0.0) {
                     result = {1.0, 0.0};
                 } else {
-                    const double r = u * (1.0 + gam1_(a));
+                    const double r = u * (1.0 + gam1(av));
                     const double fraction = continued_fraction(av, xv, std::max(5.0 * e, acc));
                     result = std::isnan(fraction) ? failed : from_q(r * fraction);
                 }
@@ -369,7 +361,7 @@ int gratio_(double *a, double *x, double *ans, double *qans, int *ind) {
             if (av <= xv && xv < x0 && twoa == m) {
                 result = finite_sum(av, xv, m / 2);
             } else {
-                const double r = exp_power(av, xv) / gamma_(a);
+                const double r = exp_power(av, xv) / gamma_function(av);
                 result = with_prefactor(av, xv, r, acc, e, x0);
             }
         }
@@ -378,6 +370,10 @@ int gratio_(double *a, double *x, double *ans, double *qans, int *ind) {
     *qans = result.q;
     return 0;
 }
+
+extern "C" {
+
+int gratio_(double *a, double *x, double *ans, double *qans, int *ind) { return gamma_ratio(*a, *x, ans, qans, *ind); }
 
 int grat1_(double *a, double *x, double *r, double *p, double *q, double *eps) {
     const double av = *a;

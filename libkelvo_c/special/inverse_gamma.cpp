@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "kelvo/kelvo.h"
+#include "special_support.h"
+
+using namespace kelvo::special;
 
 namespace {
 
@@ -76,7 +79,7 @@ double schroeder(const Problem &pr, double xn, bool lower, double *x, int *ierr)
             *ierr = -8;
             return 0.0;
         }
-        const double r = rcomp_(&av, &xv);
+        const double r = rcomp(av, xv);
         if (r == 0.0) {
             *x = xn;
             *ierr = -8;
@@ -135,7 +138,7 @@ void polish(const Problem &pr, bool lower, double *x, int *ierr) {
         if (pn == 0.0 || qn == 0.0 || pn == 2.0) return;
         const double residual = lower ? pn - pr.p : pr.q - qn;
         if (std::fabs(residual) <= 16.0 * pr.e * target) return;
-        const double r = rcomp_(&av, &xv);
+        const double r = rcomp(av, xv);
         if (r == 0.0) return;
         const double t = residual / r;
         const double w = 0.5 * (am1 - xv);
@@ -171,14 +174,11 @@ double series(double a, double y, double s, double z) {
 extern "C" {
 
 int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, int *ierr) {
-    int one = 1;
-    int two = 2;
-    int three = 3;
-    const double e = spmpar_(&one);
+    const double e = kMachinePrecision;
     const double a = *a_arg;
     const double p = *p_arg;
     const double q = *q_arg;
-    const double xmax = spmpar_(&three);
+    const double xmax = kLargestDouble;
     *x = 0.0;
     // Written so that a NaN fails the checks.
     if (!(a > 0.0)) {
@@ -200,13 +200,13 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
             *x = -std::log(q);
         } else {
             double minus_p = -p;
-            *x = -alnrel_(&minus_p);
+            *x = -alnrel(minus_p);
         }
         return 0;
     }
 
     const int iop = e > 1e-10 ? 2 : 1;
-    const Problem pr{a, p, q, e, 2.0 * e, 4e-11 / (e * e), eps0[iop - 1], spmpar_(&two)};
+    const Problem pr{a, p, q, e, 2.0 * e, 4e-11 / (e * e), eps0[iop - 1], kSmallestNormal};
     double xn = *x0;
     Next next = Next::dispatch;
     double av = a;
@@ -215,7 +215,7 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
         next = Next::dispatch;
     } else if (a < 1.0) {
         double ap1 = a + 1.0;
-        const double g = gamma_(&ap1);
+        const double g = gamma_function(ap1);
         const double qg = q * g;
         if (qg == 0.0) {
             *x = xmax;
@@ -261,7 +261,7 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
                 xn = std::exp(-(q / a + euler));
             } else if (p > 0.9) {
                 double minus_q = -q;
-                xn = std::exp((alnrel_(&minus_q) + gamln1_(&av)) / a);
+                xn = std::exp((alnrel(minus_q) + gamln1(av)) / a);
             } else {
                 xn = std::exp(std::log(p * g) / a);
             }
@@ -296,7 +296,7 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
         if (p > 0.5) {
             next = Next::upper_tail;
             if (xn >= 3.0 * a) {
-                const double y = -(w + gamln_(&av));
+                const double y = -(w + gamln(av));
                 const double d = std::max(2.0, a * (a - 1.0));
                 if (y >= ln10 * d) {
                     xn = series(a, y, 1.0 - a, std::log(y));
@@ -304,7 +304,7 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
                     const double tm = a - 1.0;
                     for (int i = 0; i < 2; ++i) {
                         double ratio = -tm / (xn + 1.0);
-                        xn = y + tm * std::log(xn) - alnrel_(&ratio);
+                        xn = y + tm * std::log(xn) - alnrel(ratio);
                     }
                 }
             }
@@ -313,7 +313,7 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
             double ap1 = a + 1.0;
             next = Next::lower_tail;
             if (xn <= 0.7 * ap1) {
-                const double wl = w + gamln_(&ap1);
+                const double wl = w + gamln(ap1);
                 bool by_series = true;
                 if (xn <= 0.15 * ap1) {
                     const double ap2 = a + 2.0;

@@ -1,9 +1,11 @@
-// Helpers shared by the special-function sources: the NaN and infinity constants, the NaN
-// test of a routine's arguments, 1/Gamma(1 + s) through gam1, the downward recurrence that
-// brings a shape in (1, 8) to (0, 1], the error-free transformations, and the double-double
-// values (after T. J. Dekker, 1971) that carry the large exponents of the beta prefactors.
+// Helpers shared by the special-function sources: the NaN and infinity constants, the
+// machine constants, the NaN test of a routine's arguments, 1/Gamma(1 + s) through gam1, the
+// downward recurrence that brings a shape in (1, 8) to (0, 1], the error-free
+// transformations, exp(mu + x), and the double-double values (after T. J. Dekker, 1971) that
+// carry the large exponents of the beta prefactors.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +20,49 @@ namespace kelvo::special {
 constexpr double quiet_nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
+// ---- machine constants ----
+// The values spmpar_, ipmpar_ and exparg_ read from dlamch, fixed here by the IEEE double
+// format so that the kernels test against constants instead of calling out on every use.
+constexpr double kMachinePrecision = 0x1p-52;                                // spmpar_(1)
+constexpr double kSmallestNormal = 0x1p-1022;                                // spmpar_(2)
+constexpr double kLargestDouble = std::numeric_limits<double>::max();        // spmpar_(3)
+constexpr int kLargestInt = 0x7fffffff;                                      // ipmpar_(3)
+// exparg_(0) and exparg_(1): the exponent range of exp, 1024 and -1022 times ln 2 (to the
+// digits exparg_ uses), less a margin of 1e-5 relative; formed as exparg_ forms them.
+constexpr double kExpArgLargest = 0.99999 * (1024 * 0.69314718055995);
+constexpr double kExpArgMostNegative = 0.99999 * ((-1021 - 1) * 0.69314718055995);
+static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<double>::radix == 2);
+static_assert(kMachinePrecision == std::numeric_limits<double>::epsilon());
+static_assert(kSmallestNormal == std::numeric_limits<double>::min());
+static_assert(kLargestInt == std::numeric_limits<int>::max());
+static_assert(std::numeric_limits<double>::min_exponent == -1021 && std::numeric_limits<double>::max_exponent == 1024);
+
+// The recurrence of the beta ratio scales its terms by exp(-mu) and its prefactor by exp(mu)
+// for this mu, the smaller of the exponent limits of exp as whole numbers (708); both
+// exponentials are fixed numbers, formed once.
+constexpr int kScaleExponent =
+    std::min(static_cast<int>(-kExpArgMostNegative), static_cast<int>(kExpArgLargest));
+inline const double kExpOfScale = std::exp(static_cast<double>(kScaleExponent));
+inline const double kExpOfMinusScale = std::exp(-static_cast<double>(kScaleExponent));
+
+// The routines of the exported names alnrel_, rlog1_, erfc1_, gamma_, gamln1_, gamln_,
+// gam1_, rcomp_, bcorr_, algdiv_, betaln_ and gratio_, by value: each export wraps one of these, and the
+// library calls them directly, past the symbol table (an exported function may be
+// interposed, so a call to it from inside the library goes through the PLT and cannot be
+// inlined).
+[[gnu::visibility("hidden")]] double alnrel(double a);
+[[gnu::visibility("hidden")]] double rlog1(double x);
+[[gnu::visibility("hidden")]] double erfc1(int ind, double x);
+[[gnu::visibility("hidden")]] double gamma_function(double a);
+[[gnu::visibility("hidden")]] double gamln1(double a);
+[[gnu::visibility("hidden")]] double gamln(double a);
+[[gnu::visibility("hidden")]] double gam1(double a);
+[[gnu::visibility("hidden")]] double rcomp(double a, double x);
+[[gnu::visibility("hidden")]] double bcorr(double a0, double b0);
+[[gnu::visibility("hidden")]] double algdiv(double a, double b);
+[[gnu::visibility("hidden")]] double betaln(double a0, double b0);
+[[gnu::visibility("hidden")]] int gamma_ratio(double a, double x, double *ans, double *qans, int ind);
+
 template <class... Values>
 bool any_nan(Values... values) {
     return (std::isnan(values) || ...);
@@ -25,9 +70,8 @@ bool any_nan(Values... values) {
 
 // 1/Gamma(1 + apb): 1 + gam1(apb) when apb <= 1, else (1 + gam1(apb - 1))/apb.
 inline double one_plus_gam1_of_sum(double apb) {
-    if (apb <= 1.0) return 1.0 + gam1_(&apb);
-    double t = apb - 1.0;
-    return (1.0 + gam1_(&t)) / apb;
+    if (apb <= 1.0) return 1.0 + gam1(apb);
+    return (1.0 + gam1(apb - 1.0)) / apb;
 }
 
 // For 1 < b0 < 8, the recurrence Gamma(b) = (b - 1) Gamma(b - 1) applied n = trunc(b0 - 1)
@@ -61,6 +105,26 @@ inline double two_product(double a, double b, double *err) {
     const double p = a * b;
     *err = std::fma(a, b, -p);
     return p;
+}
+
+// exp(mu + x) (esum_), combining the exponents first only when that cannot overflow or
+// underflow more than the product would. The rounding error of mu + x (up to half an ulp of
+// a sum of some hundreds, 6e-14) is restored as the factor 1 + err; an infinite sum has no
+// error to restore.
+inline double exp_sum(int mu, double x) {
+    const double m = mu;
+    auto exp_with_error = [](double w, double err) { return std::isinf(w) ? std::exp(w) : std::exp(w) * (1.0 + err); };
+    double err;
+    if (x > 0.0) {
+        if (mu <= 0) {
+            const double w = two_sum(m, x, &err);
+            if (w >= 0.0) return exp_with_error(w, err);
+        }
+    } else if (mu >= 0) {
+        const double w = two_sum(m, x, &err);
+        if (w <= 0.0) return exp_with_error(w, err);
+    }
+    return (mu == kScaleExponent ? kExpOfScale : std::exp(m)) * std::exp(x);
 }
 
 // ---- double-double values ----

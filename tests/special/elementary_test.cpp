@@ -10,6 +10,7 @@
 
 #include "kelvo/kelvo.h"
 #include "reference_table.h"
+#include "special_support.h"
 
 namespace {
 
@@ -75,6 +76,23 @@ TEST(MachineConstants, ExpargIsTheSafeExponentRangeWithItsMargin) {
         EXPECT_GE(std::exp(lower), DBL_MIN);
         EXPECT_LT(lower, -708.3);
     }
+}
+
+// The kernels use compile-time copies of these constants: they must be the very values the
+// exported routines read from dlamch.
+TEST(MachineConstants, KernelCopiesEqualTheExportedValues) {
+    using namespace kelvo::special;
+    int one = 1, two = 2, three = 3, zero = 0;
+    EXPECT_EQ(spmpar_(&one), kMachinePrecision);
+    EXPECT_EQ(spmpar_(&two), kSmallestNormal);
+    EXPECT_EQ(spmpar_(&three), kLargestDouble);
+    EXPECT_EQ(ipmpar_(&three), kLargestInt);
+    EXPECT_EQ(exparg_(&zero), kExpArgLargest);
+    EXPECT_EQ(exparg_(&one), kExpArgMostNegative);
+    // The exponentials of the recurrence's scale, formed once: those of the library's exp.
+    volatile double scale = kScaleExponent;
+    EXPECT_EQ(kExpOfScale, std::exp(scale));
+    EXPECT_EQ(kExpOfMinusScale, std::exp(-scale));
 }
 
 // Every function of the table against mpmath, region by region. Where a region sits above
