@@ -2,6 +2,7 @@
 // P and Q from F, or F (over [0, 1e300]), DFN or DFD (over [1e-300, 1e300]) or PNONC (over
 // [0, 1e4]) by a bracketing search on the smaller tail. Q is read only to choose the tail.
 #include "driver_support.h"
+#include "noncentral.h"
 
 using namespace kelvo::cdf;
 
@@ -32,8 +33,9 @@ extern "C" int cdffnc_(int *which, double *p, double *q, double *f, double *dfn,
     // quantile or parameter keeps its digits); otherwise P, as the checks above read only P.
     const bool upper_tail = *q < *p && !differs_from_one(*p + *q);
     double cum = 0.0, ccum = 0.0;
-    auto evaluate = [&](double, double &fval) {
-        cumfnc_(f, dfn, dfd, pnonc, &cum, &ccum);
+    RecentTails recent;
+    auto evaluate = [&](double at, double &fval) {
+        recent.evaluate(at, [&](double &c, double &cc) { cumfnc_(f, dfn, dfd, pnonc, &c, &cc); }, cum, ccum);
         fval = upper_tail ? ccum - *q : cum - *p;
         return true;
     };
