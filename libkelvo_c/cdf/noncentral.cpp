@@ -31,6 +31,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kelvo/kelvo.h"
 #include "../special/special_support.h"
@@ -50,6 +53,26 @@ constexpr double kComplementable = 0.5;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The ratio of neighbouring increments as numerator over denominator: the walks divide it
+// (or its reciprocal) together with the ratio of neighbouring Poisson weights.
+struct Fraction {
+    double num, den;
+    double ratio() const { return num / den; }
+};
+
+// a/b and c/d in one packed division: the walks' two ratios per term are independent, and
+// a packed division costs no more than a scalar one (each lane rounds as the scalar would).
+inline void divide_pair(double a, double b, double c, double d, double &ab, double &cd) {
+#if defined(__SSE2__)
+    const __m128d quotients = _mm_div_pd(_mm_set_pd(c, a), _mm_set_pd(d, b));
+    ab = _mm_cvtsd_f64(quotients);
+    cd = _mm_cvtsd_f64(_mm_unpackhi_pd(quotients, quotients));
+#else
+    ab = a / b;
+    cd = c / d;
+#endif
+}
 
 // The central chi-square terms at half-argument h: shape s = df/2 + j.
 struct ChiSquareFamily {
@@ -71,8 +94,9 @@ struct ChiSquareFamily {
         a = s + 1.0;
         return rcomp_(&a, &x) / h;
     }
-    double up(double s) const { return h / (s + 1.0); }    // d(s + 1)/d(s)
-    double down(double s) const { return (s + 1.0) / h; }  // d(s)/d(s + 1)
+    // d(s + 1)/d(s) = h/(s + 1) as its two parts (see Fraction).
+    Fraction up_fraction(double s) const { return {h, s + 1.0}; }
+    double up(double s) const { return up_fraction(s).ratio(); }
     // P(s - 1)/P(s) <= 1 + d(s - 1)/d(s) (as d(s) <= P(s)): the largest over shapes s' <= s.
     double lower_rise(double s) const { return s * inv_h; }
     // P(s + 1)/P(s) <= h/(s + 1) (the series P(s) = d(s) sum h^n/((s+1)...(s+n)) shrinks in s),
@@ -104,8 +128,9 @@ struct FFamily {
         double a = s, b = e, x = bx, y = by;
         return brcomp_(&a, &b, &x, &y) / s;
     }
-    double up(double s) const { return bx * (s + e) / (s + 1.0); }
-    double down(double s) const { return (s + 1.0) / (bx * (s + e)); }
+    // d(s + 1)/d(s) = bx (s + e)/(s + 1) as its two parts (see Fraction).
+    Fraction up_fraction(double s) const { return {bx * (s + e), s + 1.0}; }
+    double up(double s) const { return up_fraction(s).ratio(); }
     // 1 + d(s - 1)/d(s) with d(s - 1)/d(s) = s/(bx (s - 1 + e)); s/(s - 1 + e) shrinks towards
     // lower shapes when e >= 1 and grows when e < 1, so the largest left is at s or at s0 + 1.
     double lower_rise(double s) const { return std::max(s / (s - 1.0 + e), first_rise) * inv_bx; }
@@ -137,6 +162,11 @@ double poisson_weight(double j, double lambda) {
 // without dividing: for a ratio bound r < 1 that only shrinks further out, the terms t r^n,
 // n >= 1, sum to at most t r/(1 - r), which is within `bound` when t r <= bound (1 - r).
 inline bool geometric_within(double t, double r, double bound) { return r < 1.0 && t * r <= bound * (1.0 - r); }
+
+// For a ratio bound r = q (1 + rise) with rise >= 0 (and t, q, bound >= 0), t r rounds to at
+// least t q and bound (1 - r) to at most bound: while t q > bound the test above fails, and
+// the rise (a division) need not be computed.
+inline bool may_stop(double t, double q, double bound) { return t * q <= bound; }
 
 // The increment at shape s from its neighbour d and their ratio; computed afresh where the
 // recurrence cannot carry it (the ratio overflows next to x = 0, or d underflowed while the
@@ -179,9 +209,12 @@ bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
     // Towards lower j: P grows by the increments.
     double c = at.p, d = at.d, w = at.w;
     for (double j = at.j; j > 0.0;) {
-        d = next_increment(fam, d, fam.down(fam.s0 + j - 1.0), fam.s0 + j - 1.0);
+        const Fraction up = fam.up_fraction(fam.s0 + j - 1.0);
+        double down = 0.0, fall = 0.0;
+        divide_pair(up.den, up.num, j, lambda, down, fall);
+        d = next_increment(fam, d, down, fam.s0 + j - 1.0);
         c += d;
-        w *= j / lambda;
+        w *= fall;
         j -= 1.0;
         const double t = w * c;
         sum += t;
@@ -191,7 +224,7 @@ bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
         const double q = j * inv_lambda;
         const double bound = kMassLeftOut * sum;
         if (geometric_within(w, q, bound)) break;
-        if (geometric_within(t, q * (1.0 + fam.lower_rise(fam.s0 + j)), bound)) break;
+        if (may_stop(t, q, bound) && geometric_within(t, q * (1.0 + fam.lower_rise(fam.s0 + j)), bound)) break;
         if (at.j - j > kMaxTerms) return false;
     }
     // Towards higher j: P shrinks; recomputed directly where the carried rounding could
@@ -206,8 +239,8 @@ bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
         w *= q;
         j += 1.0;
         since += 1.0;
-        q = lambda / (j + 1.0);
-        up = fam.up(fam.s0 + j);
+        const Fraction next_up = fam.up_fraction(fam.s0 + j);
+        divide_pair(lambda, j + 1.0, next_up.num, next_up.den, q, up);
         if (c < 0.25 * direct) {
             if (recompute(c, direct, w, q, mass_beyond(w, q), since + 1.0, sum)) {
                 double other;
@@ -236,25 +269,32 @@ bool upper_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
     double c = at.q, d = at.d, w = at.w;
     double q = lambda / (at.j + 1.0);
     for (double j = at.j;;) {
+        const double next_j = j + 1.0;
+        const Fraction up = fam.up_fraction(fam.s0 + j);
+        double rise = 0.0, next_q = 0.0;
+        divide_pair(up.num, up.den, lambda, next_j + 1.0, rise, next_q);
         c += d;
-        d = next_increment(fam, d, fam.up(fam.s0 + j), fam.s0 + j + 1.0);
+        d = next_increment(fam, d, rise, fam.s0 + j + 1.0);
         w *= q;
-        j += 1.0;
+        j = next_j;
         const double t = w * c;
         sum += t;
-        q = lambda / (j + 1.0);
+        q = next_q;
         const double bound = kMassLeftOut * sum;
         if (geometric_within(w, q, bound)) break;
-        if (geometric_within(t, q * (1.0 + fam.upper_rise(fam.s0 + j)), bound)) break;
+        if (may_stop(t, q, bound) && geometric_within(t, q * (1.0 + fam.upper_rise(fam.s0 + j)), bound)) break;
         if (j - at.j > kMaxTerms) return false;
     }
     // Towards lower j: Q shrinks.
     c = at.q, d = at.d, w = at.w;
     double direct = at.q, since = 0.0;
     for (double j = at.j; j > 0.0;) {
-        d = next_increment(fam, d, fam.down(fam.s0 + j - 1.0), fam.s0 + j - 1.0);
+        const Fraction up = fam.up_fraction(fam.s0 + j - 1.0);
+        double down = 0.0, fall = 0.0;
+        divide_pair(up.den, up.num, j, lambda, down, fall);
+        d = next_increment(fam, d, down, fam.s0 + j - 1.0);
         c = std::max(c - d, 0.0);
-        w *= j / lambda;
+        w *= fall;
         j -= 1.0;
         since += 1.0;
         const double q = j * inv_lambda;
