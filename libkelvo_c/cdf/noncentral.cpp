@@ -194,8 +194,28 @@ struct Anchor {
 // of it, 1.
 inline double mass_beyond(double w, double q) { return q < 1.0 ? std::min(1.0, w * q / (1.0 - q)) : 1.0; }
 
-inline bool recompute(double c, double direct, double w, double q, double ahead, double k, double sum) {
-    if (!(c < 0.25 * direct && direct * ahead > 0.25 * sum)) return false;
+// Whether direct times mass_beyond(w, q) exceeds a limit, along one shrinking walk. There q
+// only falls, so 1 - q only grows: the reciprocal of the last 1 - q divided out, rounded up
+// by 15 ulps, bounds w q/(1 - q) as rounded from above (while w q is a normal number, whose
+// products keep their relative rounding), and settles most comparisons without a division.
+class MassAhead {
+public:
+    bool exceeds(double direct, double w, double q, double limit) {
+        const double wq = w * q;
+        if (q < 1.0 && wq >= kSmallestNormal && !(direct * std::min(1.0, wq * inverse_rest_) > limit))
+            return false;
+        if (q < 1.0) inverse_rest_ = kRoundUp / (1.0 - q);
+        return direct * mass_beyond(w, q) > limit;
+    }
+
+private:
+    static constexpr double kSmallestNormal = std::numeric_limits<double>::min();
+    static constexpr double kRoundUp = 1.0 + 8.0 * std::numeric_limits<double>::epsilon();
+    double inverse_rest_ = kInf;  // no bound but 1 before the first division
+};
+
+inline bool recompute(double c, double direct, double w, double q, MassAhead &ahead, double k, double sum) {
+    if (!(c < 0.25 * direct && ahead.exceeds(direct, w, q, 0.25 * sum))) return false;
     if (!(q < 1.0)) return true;
     const double r = 1.0 - q;
     return 8.0 * direct * w * (k * r + q) > r * r * sum;
@@ -203,9 +223,9 @@ inline bool recompute(double c, double direct, double w, double q, double ahead,
 
 // sum_j w_j P_j from the anchor outward; false when a walk reaches the term cap.
 template <class Family>
-bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) {
+bool lower_sum(const Family fam, double lambda, const Anchor at, double &result) {
     const double inv_lambda = 1.0 / lambda;
-    sum = at.w * at.p;
+    double sum = at.w * at.p;
     // Towards lower j: P grows by the increments.
     double c = at.p, d = at.d, w = at.w;
     for (double j = at.j; j > 0.0;) {
@@ -231,6 +251,7 @@ bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
     // matter (see recompute).
     c = at.p, d = at.d, w = at.w;
     double direct = at.p, since = 0.0;
+    MassAhead ahead;
     double q = lambda / (at.j + 1.0);
     double up = fam.up(fam.s0 + at.j);
     for (double j = at.j;;) {
@@ -242,7 +263,7 @@ bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
         const Fraction next_up = fam.up_fraction(fam.s0 + j);
         divide_pair(lambda, j + 1.0, next_up.num, next_up.den, q, up);
         if (c < 0.25 * direct) {
-            if (recompute(c, direct, w, q, mass_beyond(w, q), since + 1.0, sum)) {
+            if (recompute(c, direct, w, q, ahead, since + 1.0, sum)) {
                 double other;
                 fam.tails(fam.s0 + j, c, other);
                 direct = c;
@@ -257,14 +278,15 @@ bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
         if (geometric_within(t, q * fam.lower_fall_given(up), bound)) break;
         if (j - at.j > kMaxTerms) return false;
     }
+    result = sum;
     return true;
 }
 
 // sum_j w_j Q_j from the anchor outward, the mirror image of lower_sum.
 template <class Family>
-bool upper_sum(const Family &fam, double lambda, const Anchor &at, double &sum) {
+bool upper_sum(const Family fam, double lambda, const Anchor at, double &result) {
     const double inv_lambda = 1.0 / lambda;
-    sum = at.w * at.q;
+    double sum = at.w * at.q;
     // Towards higher j: Q grows by the increments.
     double c = at.q, d = at.d, w = at.w;
     double q = lambda / (at.j + 1.0);
@@ -288,6 +310,7 @@ bool upper_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
     // Towards lower j: Q shrinks.
     c = at.q, d = at.d, w = at.w;
     double direct = at.q, since = 0.0;
+    MassAhead ahead;
     for (double j = at.j; j > 0.0;) {
         const Fraction up = fam.up_fraction(fam.s0 + j - 1.0);
         double down = 0.0, fall = 0.0;
@@ -299,7 +322,7 @@ bool upper_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
         since += 1.0;
         const double q = j * inv_lambda;
         if (c < 0.25 * direct && j != 0.0) {
-            if (recompute(c, direct, w, q, mass_beyond(w, q), since + 1.0, sum)) {
+            if (recompute(c, direct, w, q, ahead, since + 1.0, sum)) {
                 double other;
                 fam.tails(fam.s0 + j, other, c);
                 direct = c;
@@ -314,6 +337,7 @@ bool upper_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
         if (geometric_within(t, q * fam.upper_fall(fam.s0 + j), bound)) break;
         if (at.j - j > kMaxTerms) return false;
     }
+    result = sum;
     return true;
 }
 
