@@ -37,6 +37,9 @@
 
 #include "kelvo/kelvo.h"
 #include "../special/special_support.h"
+#include "noncentral.h"
+
+using kelvo::cdf::SumMemo;
 
 namespace {
 
@@ -79,6 +82,7 @@ struct ChiSquareFamily {
     double h;
     double s0;
     double inv_h;
+    SumMemo::FamilyKey key() const { return {1.0, h, s0, 0.0, 0.0}; }
     void tails(double s, double &p, double &q) const {
         double a = s, x = h;
         int mode = 0;
@@ -119,6 +123,7 @@ struct FFamily {
     double s0;
     double inv_bx;      // 1/bx
     double first_rise;  // (s0 + 1)/(s0 + e): s/(s - 1 + e) at s = s0 + 1
+    SumMemo::FamilyKey key() const { return {2.0, bx, by, e, s0}; }
     void tails(double s, double &p, double &q) const {
         double a = s, b = e, x = bx, y = by;
         int ierr = 0;
@@ -341,18 +346,30 @@ bool upper_sum(const Family fam, double lambda, const Anchor at, double &result)
     return true;
 }
 
-template <class Family>
-Anchor anchor_at(const Family &fam, double lambda, double j) {
-    Anchor at{j, poisson_weight(j, lambda), 0.0, 0.0, fam.increment(fam.s0 + j)};
-    fam.tails(fam.s0 + j, at.p, at.q);
-    return at;
+// A single evaluation has nothing to reuse: every value computed where it is needed.
+struct NoMemo {
+    template <class Compute>
+    double weight(double, double, Compute &&compute) { return compute(); }
+    template <class Compute>
+    SumMemo::Central central(const SumMemo::FamilyKey &, double, Compute &&compute) { return compute(); }
+};
+
+template <class Family, class Memo>
+Anchor anchor_at(const Family &fam, double lambda, double j, Memo &memo) {
+    const double w = memo.weight(lambda, j, [&] { return poisson_weight(j, lambda); });
+    const SumMemo::Central central = memo.central(fam.key(), j, [&] {
+        SumMemo::Central c{0.0, 0.0, fam.increment(fam.s0 + j)};
+        fam.tails(fam.s0 + j, c.p, c.q);
+        return c;
+    });
+    return {j, w, central.p, central.q, central.d};
 }
 
 // The mixture summed term by term: each tail from its anchor, the Poisson mode, or the
 // saddle point when that lies more than 2 sqrt(lambda) + 2 away (on the side of the tail
 // whose terms it maximizes).
-template <class Family>
-bool exact_mixture(const Family &fam, double lambda, double &p, double &q) {
+template <class Family, class Memo>
+bool exact_mixture(const Family &fam, double lambda, double &p, double &q, Memo &memo) {
     const double mode = std::trunc(lambda);
     const double reach = 40.0 * std::sqrt(lambda) + 800.0;
     const double saddle = std::min(std::trunc(fam.saddle(lambda)), mode + reach);
@@ -362,9 +379,9 @@ bool exact_mixture(const Family &fam, double lambda, double &p, double &q) {
     // The tail whose central term at the mode is the smaller is summed first; when it is at
     // most 1/2, the other is 1 minus it, to within half an ulp and the first one's relative
     // error (scaled by first/other <= 1).
-    const Anchor at_mode = anchor_at(fam, lambda, mode);
-    const auto lower = [&] { return j_lower == mode ? at_mode : anchor_at(fam, lambda, j_lower); };
-    const auto upper = [&] { return j_upper == mode ? at_mode : anchor_at(fam, lambda, j_upper); };
+    const Anchor at_mode = anchor_at(fam, lambda, mode, memo);
+    const auto lower = [&] { return j_lower == mode ? at_mode : anchor_at(fam, lambda, j_lower, memo); };
+    const auto upper = [&] { return j_upper == mode ? at_mode : anchor_at(fam, lambda, j_upper, memo); };
     if (at_mode.p <= at_mode.q) {
         if (!lower_sum(fam, lambda, lower(), p)) return false;
         if (p <= kComplementable) return q = 1.0 - p, true;
@@ -453,10 +470,10 @@ int chi_square_tail_vanishes(double x, double n, double delta) {
     return u < 1.0 ? -1 : 1;
 }
 
-template <class Family>
-void mixture(const Family &fam, double lambda, double *cum, double *ccum) {
+template <class Family, class Memo>
+void mixture(const Family &fam, double lambda, double *cum, double *ccum, Memo &memo) {
     double p = 0.0, q = 0.0;
-    const bool done = lambda <= kLargestExactLambda ? exact_mixture(fam, lambda, p, q)
+    const bool done = lambda <= kLargestExactLambda ? exact_mixture(fam, lambda, p, q, memo)
                                                     : grid_mixture(fam, lambda, p, q);
     if (!done || std::isnan(p) || std::isnan(q)) {
         *cum = *ccum = kNaN;
@@ -466,11 +483,8 @@ void mixture(const Family &fam, double lambda, double *cum, double *ccum) {
     *ccum = std::min(q, 1.0);
 }
 
-}  // namespace
-
-extern "C" {
-
-int cumchn_(double *x, double *df, double *pnonc, double *cum, double *ccum) {
+template <class Memo>
+int chi_square_mixture(double *x, double *df, double *pnonc, double *cum, double *ccum, Memo &memo) {
     if (*x <= 0.0) {
         *cum = 0.0;
         *ccum = 1.0;
@@ -506,11 +520,12 @@ int cumchn_(double *x, double *df, double *pnonc, double *cum, double *ccum) {
         return 0;
     }
     const ChiSquareFamily fam{*x * 0.5, *df * 0.5, 2.0 / *x};
-    mixture(fam, *pnonc * 0.5, cum, ccum);
+    mixture(fam, *pnonc * 0.5, cum, ccum, memo);
     return 0;
 }
 
-int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, double *ccum) {
+template <class Memo>
+int f_mixture(double *f, double *dfn, double *dfd, double *pnonc, double *cum, double *ccum, Memo &memo) {
     if (*f <= 0.0) {
         *cum = 0.0;
         *ccum = 1.0;
@@ -537,7 +552,7 @@ int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, dou
     }
     if (*dfd > kLimitDf) {
         double x = *f * *dfn;
-        return cumchn_(&x, dfn, pnonc, cum, ccum);
+        return chi_square_mixture(&x, dfn, pnonc, cum, ccum, memo);
     }
     if (*pnonc < 1e-10) return cumf_(f, dfn, dfd, cum, ccum);
 
@@ -561,8 +576,34 @@ int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, dou
     }
     const double e = *dfd * 0.5, s0 = *dfn * 0.5;
     const FFamily fam{bx, by, e, s0, 1.0 / bx, (s0 + 1.0) / (s0 + e)};
-    mixture(fam, *pnonc * 0.5, cum, ccum);
+    mixture(fam, *pnonc * 0.5, cum, ccum, memo);
     return 0;
+}
+
+}  // namespace
+
+namespace kelvo::cdf {
+
+int noncentral_chi_square(double *x, double *df, double *pnonc, double *cum, double *ccum, SumMemo *memo) {
+    NoMemo none;
+    return memo ? chi_square_mixture(x, df, pnonc, cum, ccum, *memo) : chi_square_mixture(x, df, pnonc, cum, ccum, none);
+}
+
+int noncentral_f(double *f, double *dfn, double *dfd, double *pnonc, double *cum, double *ccum, SumMemo *memo) {
+    NoMemo none;
+    return memo ? f_mixture(f, dfn, dfd, pnonc, cum, ccum, *memo) : f_mixture(f, dfn, dfd, pnonc, cum, ccum, none);
+}
+
+}  // namespace kelvo::cdf
+
+extern "C" {
+
+int cumchn_(double *x, double *df, double *pnonc, double *cum, double *ccum) {
+    return kelvo::cdf::noncentral_chi_square(x, df, pnonc, cum, ccum, nullptr);
+}
+
+int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, double *ccum) {
+    return kelvo::cdf::noncentral_f(f, dfn, dfd, pnonc, cum, ccum, nullptr);
 }
 
 }  // extern "C"
