@@ -200,9 +200,11 @@ struct Anchor {
 inline double mass_beyond(double w, double q) { return q < 1.0 ? std::min(1.0, w * q / (1.0 - q)) : 1.0; }
 
 // Whether direct times mass_beyond(w, q) exceeds a limit, along one shrinking walk. There q
-// only falls, so 1 - q only grows: the reciprocal of the last 1 - q divided out, rounded up
-// by 15 ulps, bounds w q/(1 - q) as rounded from above (while w q is a normal number, whose
-// products keep their relative rounding), and settles most comparisons without a division.
+// only falls, so 1 - q only grows: w q times the reciprocal of the last 1 - q divided out,
+// enlarged by 8 eps (more than the three roundings between can take back), bounds the
+// rounded w q/(1 - q) from above while w q is a normal number, and settles most comparisons
+// without a division. Before the first division the bound is 1, which mass_beyond never
+// exceeds.
 class MassAhead {
 public:
     bool exceeds(double direct, double w, double q, double limit) {
@@ -216,7 +218,7 @@ public:
 private:
     static constexpr double kSmallestNormal = std::numeric_limits<double>::min();
     static constexpr double kRoundUp = 1.0 + 8.0 * std::numeric_limits<double>::epsilon();
-    double inverse_rest_ = kInf;  // no bound but 1 before the first division
+    double inverse_rest_ = kInf;
 };
 
 inline bool recompute(double c, double direct, double w, double q, MassAhead &ahead, double k, double sum) {
@@ -371,9 +373,10 @@ Anchor anchor_at(const Family &fam, double lambda, double j, Memo &memo) {
 template <class Family, class Memo>
 bool exact_mixture(const Family &fam, double lambda, double &p, double &q, Memo &memo) {
     const double mode = std::trunc(lambda);
-    const double reach = 40.0 * std::sqrt(lambda) + 800.0;
+    const double root_lambda = std::sqrt(lambda);
+    const double reach = 40.0 * root_lambda + 800.0;
     const double saddle = std::min(std::trunc(fam.saddle(lambda)), mode + reach);
-    const bool far = std::fabs(saddle - mode) > 2.0 * std::sqrt(lambda) + 2.0;
+    const bool far = std::fabs(saddle - mode) > 2.0 * root_lambda + 2.0;
     const double j_lower = far && saddle < mode ? saddle : mode;
     const double j_upper = far && saddle > mode ? saddle : mode;
     // The tail whose central term at the mode is the smaller is summed first; when it is at
