@@ -2,6 +2,7 @@
 // P and Q from X, or X (over [0, 1e300]), DF (over [1e-300, 1e300]) or PNONC (over [0, 1e4])
 // by a bracketing search on the smaller tail. Q is read only to choose the tail.
 #include "driver_support.h"
+#include "noncentral.h"
 
 using namespace kelvo::cdf;
 
@@ -23,15 +24,17 @@ extern "C" int cdfchn_(int *which, double *p, double *q, double *x, double *df, 
 
     *status = 0;
     if (w == 1) {
-        cumchn_(x, df, pnonc, p, q);
+        noncentral_chi_square(x, df, pnonc, p, q, nullptr);
         return 0;
     }
     // Q is solved on where it is the smaller tail and consistent with P (an upper-tail
     // quantile or parameter keeps its digits); otherwise P, as the checks above read only P.
     const bool upper_tail = *q < *p && !differs_from_one(*p + *q);
     double cum = 0.0, ccum = 0.0;
-    auto evaluate = [&](double, double &fval) {
-        cumchn_(x, df, pnonc, &cum, &ccum);
+    SumMemo memo;
+    RecentTails recent;
+    auto evaluate = [&](double at, double &fval) {
+        recent.evaluate(at, [&](double &c, double &cc) { noncentral_chi_square(x, df, pnonc, &c, &cc, &memo); }, cum, ccum);
         fval = upper_tail ? ccum - *q : cum - *p;
         return true;
     };

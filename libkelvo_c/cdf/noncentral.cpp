@@ -31,9 +31,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kelvo/kelvo.h"
 #include "../special/special_support.h"
+#include "noncentral.h"
+
+using kelvo::cdf::SumMemo;
 
 namespace {
 
@@ -51,11 +57,32 @@ constexpr double kComplementable = 0.5;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// The ratio of neighbouring increments as numerator over denominator: the walks divide it
+// (or its reciprocal) together with the ratio of neighbouring Poisson weights.
+struct Fraction {
+    double num, den;
+    double ratio() const { return num / den; }
+};
+
+// a/b and c/d in one packed division: the walks' two ratios per term are independent, and
+// a packed division costs no more than a scalar one (each lane rounds as the scalar would).
+inline void divide_pair(double a, double b, double c, double d, double &ab, double &cd) {
+#if defined(__SSE2__)
+    const __m128d quotients = _mm_div_pd(_mm_set_pd(c, a), _mm_set_pd(d, b));
+    ab = _mm_cvtsd_f64(quotients);
+    cd = _mm_cvtsd_f64(_mm_unpackhi_pd(quotients, quotients));
+#else
+    ab = a / b;
+    cd = c / d;
+#endif
+}
+
 // The central chi-square terms at half-argument h: shape s = df/2 + j.
 struct ChiSquareFamily {
     double h;
     double s0;
     double inv_h;
+    SumMemo::FamilyKey key() const { return {1.0, h, s0, 0.0, 0.0}; }
     void tails(double s, double &p, double &q) const {
         double a = s, x = h;
         int mode = 0;
@@ -71,8 +98,9 @@ struct ChiSquareFamily {
         a = s + 1.0;
         return rcomp_(&a, &x) / h;
     }
-    double up(double s) const { return h / (s + 1.0); }    // d(s + 1)/d(s)
-    double down(double s) const { return (s + 1.0) / h; }  // d(s)/d(s + 1)
+    // d(s + 1)/d(s) = h/(s + 1) as its two parts (see Fraction).
+    Fraction up_fraction(double s) const { return {h, s + 1.0}; }
+    double up(double s) const { return up_fraction(s).ratio(); }
     // P(s - 1)/P(s) <= 1 + d(s - 1)/d(s) (as d(s) <= P(s)): the largest over shapes s' <= s.
     double lower_rise(double s) const { return s * inv_h; }
     // P(s + 1)/P(s) <= h/(s + 1) (the series P(s) = d(s) sum h^n/((s+1)...(s+n)) shrinks in s),
@@ -95,6 +123,7 @@ struct FFamily {
     double s0;
     double inv_bx;      // 1/bx
     double first_rise;  // (s0 + 1)/(s0 + e): s/(s - 1 + e) at s = s0 + 1
+    SumMemo::FamilyKey key() const { return {2.0, bx, by, e, s0}; }
     void tails(double s, double &p, double &q) const {
         double a = s, b = e, x = bx, y = by;
         int ierr = 0;
@@ -104,8 +133,9 @@ struct FFamily {
         double a = s, b = e, x = bx, y = by;
         return brcomp_(&a, &b, &x, &y) / s;
     }
-    double up(double s) const { return bx * (s + e) / (s + 1.0); }
-    double down(double s) const { return (s + 1.0) / (bx * (s + e)); }
+    // d(s + 1)/d(s) = bx (s + e)/(s + 1) as its two parts (see Fraction).
+    Fraction up_fraction(double s) const { return {bx * (s + e), s + 1.0}; }
+    double up(double s) const { return up_fraction(s).ratio(); }
     // 1 + d(s - 1)/d(s) with d(s - 1)/d(s) = s/(bx (s - 1 + e)); s/(s - 1 + e) shrinks towards
     // lower shapes when e >= 1 and grows when e < 1, so the largest left is at s or at s0 + 1.
     double lower_rise(double s) const { return std::max(s / (s - 1.0 + e), first_rise) * inv_bx; }
@@ -138,6 +168,11 @@ double poisson_weight(double j, double lambda) {
 // n >= 1, sum to at most t r/(1 - r), which is within `bound` when t r <= bound (1 - r).
 inline bool geometric_within(double t, double r, double bound) { return r < 1.0 && t * r <= bound * (1.0 - r); }
 
+// For a ratio bound r = q (1 + rise) with rise >= 0 (and t, q, bound >= 0), t r rounds to at
+// least t q and bound (1 - r) to at most bound: while t q > bound the test above fails, and
+// the rise (a division) need not be computed.
+inline bool may_stop(double t, double q, double bound) { return t * q <= bound; }
+
 // The increment at shape s from its neighbour d and their ratio; computed afresh where the
 // recurrence cannot carry it (the ratio overflows next to x = 0, or d underflowed while the
 // increments still grow).
@@ -164,8 +199,30 @@ struct Anchor {
 // of it, 1.
 inline double mass_beyond(double w, double q) { return q < 1.0 ? std::min(1.0, w * q / (1.0 - q)) : 1.0; }
 
-inline bool recompute(double c, double direct, double w, double q, double ahead, double k, double sum) {
-    if (!(c < 0.25 * direct && direct * ahead > 0.25 * sum)) return false;
+// Whether direct times mass_beyond(w, q) exceeds a limit, along one shrinking walk. There q
+// only falls, so 1 - q only grows: w q times the reciprocal of the last 1 - q divided out,
+// enlarged by 8 eps (more than the three roundings between can take back), bounds the
+// rounded w q/(1 - q) from above while w q is a normal number, and settles most comparisons
+// without a division. Before the first division the bound is 1, which mass_beyond never
+// exceeds.
+class MassAhead {
+public:
+    bool exceeds(double direct, double w, double q, double limit) {
+        const double wq = w * q;
+        if (q < 1.0 && wq >= kSmallestNormal && !(direct * std::min(1.0, wq * inverse_rest_) > limit))
+            return false;
+        if (q < 1.0) inverse_rest_ = kRoundUp / (1.0 - q);
+        return direct * mass_beyond(w, q) > limit;
+    }
+
+private:
+    static constexpr double kSmallestNormal = std::numeric_limits<double>::min();
+    static constexpr double kRoundUp = 1.0 + 8.0 * std::numeric_limits<double>::epsilon();
+    double inverse_rest_ = kInf;
+};
+
+inline bool recompute(double c, double direct, double w, double q, MassAhead &ahead, double k, double sum) {
+    if (!(c < 0.25 * direct && ahead.exceeds(direct, w, q, 0.25 * sum))) return false;
     if (!(q < 1.0)) return true;
     const double r = 1.0 - q;
     return 8.0 * direct * w * (k * r + q) > r * r * sum;
@@ -173,15 +230,18 @@ inline bool recompute(double c, double direct, double w, double q, double ahead,
 
 // sum_j w_j P_j from the anchor outward; false when a walk reaches the term cap.
 template <class Family>
-bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) {
+bool lower_sum(const Family fam, double lambda, const Anchor at, double &result) {
     const double inv_lambda = 1.0 / lambda;
-    sum = at.w * at.p;
+    double sum = at.w * at.p;
     // Towards lower j: P grows by the increments.
     double c = at.p, d = at.d, w = at.w;
     for (double j = at.j; j > 0.0;) {
-        d = next_increment(fam, d, fam.down(fam.s0 + j - 1.0), fam.s0 + j - 1.0);
+        const Fraction up = fam.up_fraction(fam.s0 + j - 1.0);
+        double down = 0.0, fall = 0.0;
+        divide_pair(up.den, up.num, j, lambda, down, fall);
+        d = next_increment(fam, d, down, fam.s0 + j - 1.0);
         c += d;
-        w *= j / lambda;
+        w *= fall;
         j -= 1.0;
         const double t = w * c;
         sum += t;
@@ -191,13 +251,14 @@ bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
         const double q = j * inv_lambda;
         const double bound = kMassLeftOut * sum;
         if (geometric_within(w, q, bound)) break;
-        if (geometric_within(t, q * (1.0 + fam.lower_rise(fam.s0 + j)), bound)) break;
+        if (may_stop(t, q, bound) && geometric_within(t, q * (1.0 + fam.lower_rise(fam.s0 + j)), bound)) break;
         if (at.j - j > kMaxTerms) return false;
     }
     // Towards higher j: P shrinks; recomputed directly where the carried rounding could
     // matter (see recompute).
     c = at.p, d = at.d, w = at.w;
     double direct = at.p, since = 0.0;
+    MassAhead ahead;
     double q = lambda / (at.j + 1.0);
     double up = fam.up(fam.s0 + at.j);
     for (double j = at.j;;) {
@@ -206,10 +267,10 @@ bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
         w *= q;
         j += 1.0;
         since += 1.0;
-        q = lambda / (j + 1.0);
-        up = fam.up(fam.s0 + j);
+        const Fraction next_up = fam.up_fraction(fam.s0 + j);
+        divide_pair(lambda, j + 1.0, next_up.num, next_up.den, q, up);
         if (c < 0.25 * direct) {
-            if (recompute(c, direct, w, q, mass_beyond(w, q), since + 1.0, sum)) {
+            if (recompute(c, direct, w, q, ahead, since + 1.0, sum)) {
                 double other;
                 fam.tails(fam.s0 + j, c, other);
                 direct = c;
@@ -224,42 +285,51 @@ bool lower_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
         if (geometric_within(t, q * fam.lower_fall_given(up), bound)) break;
         if (j - at.j > kMaxTerms) return false;
     }
+    result = sum;
     return true;
 }
 
 // sum_j w_j Q_j from the anchor outward, the mirror image of lower_sum.
 template <class Family>
-bool upper_sum(const Family &fam, double lambda, const Anchor &at, double &sum) {
+bool upper_sum(const Family fam, double lambda, const Anchor at, double &result) {
     const double inv_lambda = 1.0 / lambda;
-    sum = at.w * at.q;
+    double sum = at.w * at.q;
     // Towards higher j: Q grows by the increments.
     double c = at.q, d = at.d, w = at.w;
     double q = lambda / (at.j + 1.0);
     for (double j = at.j;;) {
+        const double next_j = j + 1.0;
+        const Fraction up = fam.up_fraction(fam.s0 + j);
+        double rise = 0.0, next_q = 0.0;
+        divide_pair(up.num, up.den, lambda, next_j + 1.0, rise, next_q);
         c += d;
-        d = next_increment(fam, d, fam.up(fam.s0 + j), fam.s0 + j + 1.0);
+        d = next_increment(fam, d, rise, fam.s0 + j + 1.0);
         w *= q;
-        j += 1.0;
+        j = next_j;
         const double t = w * c;
         sum += t;
-        q = lambda / (j + 1.0);
+        q = next_q;
         const double bound = kMassLeftOut * sum;
         if (geometric_within(w, q, bound)) break;
-        if (geometric_within(t, q * (1.0 + fam.upper_rise(fam.s0 + j)), bound)) break;
+        if (may_stop(t, q, bound) && geometric_within(t, q * (1.0 + fam.upper_rise(fam.s0 + j)), bound)) break;
         if (j - at.j > kMaxTerms) return false;
     }
     // Towards lower j: Q shrinks.
     c = at.q, d = at.d, w = at.w;
     double direct = at.q, since = 0.0;
+    MassAhead ahead;
     for (double j = at.j; j > 0.0;) {
-        d = next_increment(fam, d, fam.down(fam.s0 + j - 1.0), fam.s0 + j - 1.0);
+        const Fraction up = fam.up_fraction(fam.s0 + j - 1.0);
+        double down = 0.0, fall = 0.0;
+        divide_pair(up.den, up.num, j, lambda, down, fall);
+        d = next_increment(fam, d, down, fam.s0 + j - 1.0);
         c = std::max(c - d, 0.0);
-        w *= j / lambda;
+        w *= fall;
         j -= 1.0;
         since += 1.0;
         const double q = j * inv_lambda;
         if (c < 0.25 * direct && j != 0.0) {
-            if (recompute(c, direct, w, q, mass_beyond(w, q), since + 1.0, sum)) {
+            if (recompute(c, direct, w, q, ahead, since + 1.0, sum)) {
                 double other;
                 fam.tails(fam.s0 + j, other, c);
                 direct = c;
@@ -274,33 +344,47 @@ bool upper_sum(const Family &fam, double lambda, const Anchor &at, double &sum) 
         if (geometric_within(t, q * fam.upper_fall(fam.s0 + j), bound)) break;
         if (at.j - j > kMaxTerms) return false;
     }
+    result = sum;
     return true;
 }
 
-template <class Family>
-Anchor anchor_at(const Family &fam, double lambda, double j) {
-    Anchor at{j, poisson_weight(j, lambda), 0.0, 0.0, fam.increment(fam.s0 + j)};
-    fam.tails(fam.s0 + j, at.p, at.q);
-    return at;
+// A single evaluation has nothing to reuse: every value computed where it is needed.
+struct NoMemo {
+    template <class Compute>
+    double weight(double, double, Compute &&compute) { return compute(); }
+    template <class Compute>
+    SumMemo::Central central(const SumMemo::FamilyKey &, double, Compute &&compute) { return compute(); }
+};
+
+template <class Family, class Memo>
+Anchor anchor_at(const Family &fam, double lambda, double j, Memo &memo) {
+    const double w = memo.weight(lambda, j, [&] { return poisson_weight(j, lambda); });
+    const SumMemo::Central central = memo.central(fam.key(), j, [&] {
+        SumMemo::Central c{0.0, 0.0, fam.increment(fam.s0 + j)};
+        fam.tails(fam.s0 + j, c.p, c.q);
+        return c;
+    });
+    return {j, w, central.p, central.q, central.d};
 }
 
 // The mixture summed term by term: each tail from its anchor, the Poisson mode, or the
 // saddle point when that lies more than 2 sqrt(lambda) + 2 away (on the side of the tail
 // whose terms it maximizes).
-template <class Family>
-bool exact_mixture(const Family &fam, double lambda, double &p, double &q) {
+template <class Family, class Memo>
+bool exact_mixture(const Family &fam, double lambda, double &p, double &q, Memo &memo) {
     const double mode = std::trunc(lambda);
-    const double reach = 40.0 * std::sqrt(lambda) + 800.0;
+    const double root_lambda = std::sqrt(lambda);
+    const double reach = 40.0 * root_lambda + 800.0;
     const double saddle = std::min(std::trunc(fam.saddle(lambda)), mode + reach);
-    const bool far = std::fabs(saddle - mode) > 2.0 * std::sqrt(lambda) + 2.0;
+    const bool far = std::fabs(saddle - mode) > 2.0 * root_lambda + 2.0;
     const double j_lower = far && saddle < mode ? saddle : mode;
     const double j_upper = far && saddle > mode ? saddle : mode;
     // The tail whose central term at the mode is the smaller is summed first; when it is at
     // most 1/2, the other is 1 minus it, to within half an ulp and the first one's relative
     // error (scaled by first/other <= 1).
-    const Anchor at_mode = anchor_at(fam, lambda, mode);
-    const auto lower = [&] { return j_lower == mode ? at_mode : anchor_at(fam, lambda, j_lower); };
-    const auto upper = [&] { return j_upper == mode ? at_mode : anchor_at(fam, lambda, j_upper); };
+    const Anchor at_mode = anchor_at(fam, lambda, mode, memo);
+    const auto lower = [&] { return j_lower == mode ? at_mode : anchor_at(fam, lambda, j_lower, memo); };
+    const auto upper = [&] { return j_upper == mode ? at_mode : anchor_at(fam, lambda, j_upper, memo); };
     if (at_mode.p <= at_mode.q) {
         if (!lower_sum(fam, lambda, lower(), p)) return false;
         if (p <= kComplementable) return q = 1.0 - p, true;
@@ -389,10 +473,10 @@ int chi_square_tail_vanishes(double x, double n, double delta) {
     return u < 1.0 ? -1 : 1;
 }
 
-template <class Family>
-void mixture(const Family &fam, double lambda, double *cum, double *ccum) {
+template <class Family, class Memo>
+void mixture(const Family &fam, double lambda, double *cum, double *ccum, Memo &memo) {
     double p = 0.0, q = 0.0;
-    const bool done = lambda <= kLargestExactLambda ? exact_mixture(fam, lambda, p, q)
+    const bool done = lambda <= kLargestExactLambda ? exact_mixture(fam, lambda, p, q, memo)
                                                     : grid_mixture(fam, lambda, p, q);
     if (!done || std::isnan(p) || std::isnan(q)) {
         *cum = *ccum = kNaN;
@@ -402,11 +486,8 @@ void mixture(const Family &fam, double lambda, double *cum, double *ccum) {
     *ccum = std::min(q, 1.0);
 }
 
-}  // namespace
-
-extern "C" {
-
-int cumchn_(double *x, double *df, double *pnonc, double *cum, double *ccum) {
+template <class Memo>
+int chi_square_mixture(double *x, double *df, double *pnonc, double *cum, double *ccum, Memo &memo) {
     if (*x <= 0.0) {
         *cum = 0.0;
         *ccum = 1.0;
@@ -442,11 +523,12 @@ int cumchn_(double *x, double *df, double *pnonc, double *cum, double *ccum) {
         return 0;
     }
     const ChiSquareFamily fam{*x * 0.5, *df * 0.5, 2.0 / *x};
-    mixture(fam, *pnonc * 0.5, cum, ccum);
+    mixture(fam, *pnonc * 0.5, cum, ccum, memo);
     return 0;
 }
 
-int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, double *ccum) {
+template <class Memo>
+int f_mixture(double *f, double *dfn, double *dfd, double *pnonc, double *cum, double *ccum, Memo &memo) {
     if (*f <= 0.0) {
         *cum = 0.0;
         *ccum = 1.0;
@@ -473,7 +555,7 @@ int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, dou
     }
     if (*dfd > kLimitDf) {
         double x = *f * *dfn;
-        return cumchn_(&x, dfn, pnonc, cum, ccum);
+        return chi_square_mixture(&x, dfn, pnonc, cum, ccum, memo);
     }
     if (*pnonc < 1e-10) return cumf_(f, dfn, dfd, cum, ccum);
 
@@ -497,8 +579,34 @@ int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, dou
     }
     const double e = *dfd * 0.5, s0 = *dfn * 0.5;
     const FFamily fam{bx, by, e, s0, 1.0 / bx, (s0 + 1.0) / (s0 + e)};
-    mixture(fam, *pnonc * 0.5, cum, ccum);
+    mixture(fam, *pnonc * 0.5, cum, ccum, memo);
     return 0;
+}
+
+}  // namespace
+
+namespace kelvo::cdf {
+
+int noncentral_chi_square(double *x, double *df, double *pnonc, double *cum, double *ccum, SumMemo *memo) {
+    NoMemo none;
+    return memo ? chi_square_mixture(x, df, pnonc, cum, ccum, *memo) : chi_square_mixture(x, df, pnonc, cum, ccum, none);
+}
+
+int noncentral_f(double *f, double *dfn, double *dfd, double *pnonc, double *cum, double *ccum, SumMemo *memo) {
+    NoMemo none;
+    return memo ? f_mixture(f, dfn, dfd, pnonc, cum, ccum, *memo) : f_mixture(f, dfn, dfd, pnonc, cum, ccum, none);
+}
+
+}  // namespace kelvo::cdf
+
+extern "C" {
+
+int cumchn_(double *x, double *df, double *pnonc, double *cum, double *ccum) {
+    return kelvo::cdf::noncentral_chi_square(x, df, pnonc, cum, ccum, nullptr);
+}
+
+int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, double *ccum) {
+    return kelvo::cdf::noncentral_f(f, dfn, dfd, pnonc, cum, ccum, nullptr);
 }
 
 }  // extern "C"
