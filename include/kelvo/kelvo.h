@@ -16,6 +16,16 @@
 extern "C" {
 #endif
 
+/* ---- Messages ------------------------------------------------------------------------
+ * The library prints a few messages: the refusal of a bad seed or state, the search whose
+ * start lies outside its range, the overflow notice of the F deviates, a covariance that is
+ * not positive definite. Each is one complete text, its line ends included, handed to the
+ * handler set here with its context, from the thread that called the library (a handler used
+ * from several threads must allow for that). With no handler set, or after setting NULL, each
+ * message is written to standard output and flushed. Returns the handler set before. */
+typedef void (*kelvo_message_handler)(const char *message, void *context);
+kelvo_message_handler kelvo_set_message_handler(kelvo_message_handler handler, void *context);
+
 /* ---- Generator selection ------------------------------------------------------------
  * Generators by index: 0 mt, 1 kiss, 2 clcg4, 3 clcg2, 4 urand, 5 fsultra. The selection
  * starts at mt; an index outside 0..5 is ignored. */
