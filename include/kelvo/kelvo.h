@@ -12,6 +12,12 @@
 
 #include <stdint.h>
 
+/* The library's version; the shared library's soname carries the major number. */
+#define KELVO_VERSION_MAJOR 1
+#define KELVO_VERSION_MINOR 0
+#define KELVO_VERSION_PATCH 0
+#define KELVO_VERSION "1.0.0"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
