@@ -37,6 +37,17 @@ kelvo_message_handler kelvo_set_message_handler(kelvo_message_handler handler, v
  * starts at mt; an index outside 0..5 is ignored. */
 int get_current_generator(void);
 void set_current_generator(int g);
+/* The process's generator of a kind, for programs that treat every kind alike: its name
+ * ("mt", "kiss", "clcg4", "clcg2", "urand", "fsultra"), its seeding routine (set_state_mt_simple,
+ * set_state_kiss, set_initial_seed_clcg4, set_state_clcg2, set_state_urand or
+ * set_state_fsultra_simple, with kelvo_generator_seed_count(kind) seeds), and its state vector
+ * read and restored (get_state_<kind> and set_state_<kind>; for clcg4 the current virtual
+ * generator's, restored through set_seed_clcg4), checks and messages included. A kind outside
+ * 0..5: NULL, 0, nothing done. */
+const char *kelvo_process_generator_name(int kind);
+int kelvo_process_generator_seed(int kind, const double *seeds);
+void kelvo_process_generator_get_state(int kind, double *state);
+int kelvo_process_generator_set_state(int kind, const double *state);
 /* The current clcg4 virtual generator, 0..100 (others are ignored). */
 int get_current_generator_clcg4(void);
 void set_current_generator_clcg4(int g);
@@ -149,7 +160,10 @@ double logp1_(double *x);                /* ln(1 + x); NaN for x < -1 */
 double lnp1m1_(double *s);               /* ln((1 + s)/(1 - s)), -1 < s < 1 */
 double rlog_(double *x);                 /* x - 1 - ln(x), x > 0 */
 double rlog1_(double *x);                /* x - ln(1 + x), x > -1 */
-double erf_(double *x);                  /* the error function */
+/* The error function. libf2c defines an erf_ of its own (in single precision): the library's
+ * routines always use this one; a program that also links libf2c and wants libf2c's must name
+ * -lf2c before -lkelvo_c on its link line. */
+double erf_(double *x);
 double erfc1_(int *ind, double *x);      /* erfc(x) for *ind = 0, else exp(x^2) erfc(x) */
 double psi1_(double *x);                 /* digamma; 0 at the poles and where not computable */
 /* a[0] + a[1] x + ... + a[n-1] x^(n-1); NaN for *n < 1. */
@@ -274,7 +288,9 @@ int genmn_(double *parm, double *x, double *work);
 /* Cholesky factor of the upper triangle of a (n by n): *info = 0, or the first column whose
  * pivot is not positive. The strictly lower triangle is neither read nor written. */
 int spofa_(double *a, int *ld, int *n, int *info);
-/* Sum of x(i) * y(i) over n elements with the given strides. */
+/* Sum of x(i) * y(i) over n elements with the given strides. BLAS defines a single-precision
+ * sdot_: the library's routines always use this one; a program that also links BLAS (or
+ * LAPACK, which calls BLAS's) must name -lblas before -lkelvo_c on its link line. */
 double sdot_(int *n, double *x, int *incx, double *y, int *incy);
 /* Multinomial counts ix (ncat values) of N trials; P holds the first ncat - 1 probabilities,
  * the last category takes the rest. Nothing is written when ncat < 1. */

@@ -59,6 +59,22 @@ void set_current_generator(int g) {
     kelvo::current_generator = g;
 }
 
+const char *kelvo_process_generator_name(int kind) {
+    return kind >= 0 && kind < kelvo::kGeneratorCount ? kelvo::generator_registry[kind].name : nullptr;
+}
+
+int kelvo_process_generator_seed(int kind, const double *seeds) {
+    return kind >= 0 && kind < kelvo::kGeneratorCount ? kelvo::generator_registry[kind].seed(seeds) : 0;
+}
+
+void kelvo_process_generator_get_state(int kind, double *state) {
+    if (kind >= 0 && kind < kelvo::kGeneratorCount) kelvo::generator_registry[kind].get_state(state);
+}
+
+int kelvo_process_generator_set_state(int kind, const double *state) {
+    return kind >= 0 && kind < kelvo::kGeneratorCount ? kelvo::generator_registry[kind].set_state(state) : 0;
+}
+
 double ranf_(void) {
     return kelvo::with_current_source([](auto &source) { return source.uniform(); });
 }
