@@ -33,7 +33,7 @@
 #include <limits>
 
 #include "kelvo/kelvo.h"
-#include "../special/special_support.h"
+#include "special_support.h"
 
 namespace {
 

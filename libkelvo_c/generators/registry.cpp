@@ -1,11 +1,11 @@
 // The registry rows of the six base generators, the current selection, and the three
 // uniform draws through which the rest of the library consumes randomness.
-#include "generators/registry.h"
+#include "registry.h"
 
 #include <type_traits>
 #include <variant>
 
-#include "generators/uniform_source.h"
+#include "uniform_source.h"
 #include "kelvo/kelvo.h"
 
 namespace kelvo {

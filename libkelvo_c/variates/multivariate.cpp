@@ -3,10 +3,10 @@
 // done once and packed with the mean into a parameter vector.
 #include <cmath>
 
-#include "generators/uniform_source.h"
+#include "uniform_source.h"
 #include "messages.h"
 #include "kelvo/kelvo.h"
-#include "variates/variates.h"
+#include "variates.h"
 
 namespace {
 
