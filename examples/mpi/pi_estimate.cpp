@@ -78,13 +78,13 @@ const char *parse_options(int argc, char **argv, Options *options) {
 bool streams_fit(const Options &options, int64_t streams) { return streams <= kMaxStreams - options.first_stream; }
 
 // One stream's share of the estimate; sent between ranks as two doubles.
-struct Partial {
+struct StreamSums {
     double sum;          // of f(u) = 4 / (1 + u^2)
     double sum_squares;  // of f(u)^2
 };
-static_assert(sizeof(Partial) == 2 * sizeof(double));
+static_assert(sizeof(StreamSums) == 2 * sizeof(double));
 
-bool draw_stream(const Options &options, int64_t s, Partial *partial) {
+bool draw_stream(const Options &options, int64_t s, StreamSums *sums) {
     kelvo_generator *generator = clcg4_streams::open_stream(s, options.seeded ? options.seeds : nullptr);
     if (generator == nullptr) {
         std::fprintf(stderr, "\npi_estimate: no generator for stream %" PRId64 "\n", s);
@@ -103,38 +103,51 @@ bool draw_stream(const Options &options, int64_t s, Partial *partial) {
         left -= count;
     }
     kelvo_generator_free(generator);
-    *partial = {sum, sum_squares};
+    *sums = {sum, sum_squares};
     return true;
 }
 
-// Every stream's share, then the pooled estimate, summed in stream order so that the result
-// does not depend on how the streams were spread.
-void report(const Options &options, const std::vector<Partial> &partials) {
-    double sum = 0, sum_squares = 0;
-    for (size_t k = 0; k < partials.size(); ++k) {
-        int64_t s = options.first_stream + static_cast<int64_t>(k);
+// Every stream's share as it comes, then the pooled estimate, summed in stream order so that
+// the result does not depend on how the streams were spread.
+class Pool {
+public:
+    explicit Pool(const Options &options) : options_(options) {}
+
+    void add(int64_t s, const StreamSums &sums) {
         std::printf("stream %" PRId64 " (virtual generator %" PRId64 ", segment %" PRId64 "): %" PRId64
                     " draws, sum %a, sum of squares %a\n",
-                    s, s % kGenerators, s / kGenerators, options.draws, partials[k].sum, partials[k].sum_squares);
-        sum += partials[k].sum;
-        sum_squares += partials[k].sum_squares;
+                    s, s % kGenerators, s / kGenerators, options_.draws, sums.sum, sums.sum_squares);
+        sum_ += sums.sum;
+        sum_squares_ += sums.sum_squares;
+        ++streams_;
     }
-    double n = static_cast<double>(options.draws) * static_cast<double>(partials.size());
-    double mean = sum / n;
-    double variance = sum_squares / n - mean * mean;
-    std::printf("pi ~ %.12f (%a), standard error %.3g, from %zu x %" PRId64 " draws\n", mean, mean,
-                std::sqrt((variance > 0 ? variance : 0) / n), partials.size(), options.draws);
-}
+
+    void report() const {
+        double n = static_cast<double>(options_.draws) * static_cast<double>(streams_);
+        double mean = sum_ / n;
+        double variance = sum_squares_ / n - mean * mean;
+        std::printf("pi ~ %.12f (%a), standard error %.3g, from %" PRId64 " x %" PRId64 " draws\n", mean, mean,
+                    std::sqrt((variance > 0 ? variance : 0) / n), streams_, options_.draws);
+    }
+
+private:
+    const Options &options_;
+    double sum_ = 0, sum_squares_ = 0;
+    int64_t streams_ = 0;
+};
 
 int run_serial(const Options &options) {
     if (!streams_fit(options, options.serial_streams)) {
         std::fprintf(stderr, "pi_estimate: streams beyond 101 * 2^31 would overlap\n");
         return 1;
     }
-    std::vector<Partial> partials(options.serial_streams);
-    for (int64_t k = 0; k < options.serial_streams; ++k)
-        if (!draw_stream(options, options.first_stream + k, &partials[k])) return 1;
-    report(options, partials);
+    Pool pool(options);
+    for (int64_t s = options.first_stream; s < options.first_stream + options.serial_streams; ++s) {
+        StreamSums sums;
+        if (!draw_stream(options, s, &sums)) return 1;
+        pool.add(s, sums);
+    }
+    pool.report();
     return 0;
 }
 
@@ -148,14 +161,18 @@ int run_ranks(const Options &options) {
         if (rank == 0) std::fprintf(stderr, "pi_estimate: streams beyond 101 * 2^31 would overlap\n");
         return 1;
     }
-    Partial mine{};
+    StreamSums mine{};
     int ok = draw_stream(options, options.first_stream + rank, &mine) ? 1 : 0;
     int all_ok = 0;
     MPI_Allreduce(&ok, &all_ok, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
     if (!all_ok) return 1;
-    std::vector<Partial> partials(rank == 0 ? ranks : 0);
-    MPI_Gather(&mine, 2, MPI_DOUBLE, partials.data(), 2, MPI_DOUBLE, 0, MPI_COMM_WORLD);
-    if (rank == 0) report(options, partials);
+    std::vector<StreamSums> shares(rank == 0 ? ranks : 0);
+    MPI_Gather(&mine, 2, MPI_DOUBLE, shares.data(), 2, MPI_DOUBLE, 0, MPI_COMM_WORLD);
+    if (rank == 0) {
+        Pool pool(options);
+        for (int r = 0; r < ranks; ++r) pool.add(options.first_stream + r, shares[r]);
+        pool.report();
+    }
     return 0;
 }
 
