@@ -3,8 +3,9 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 THREAD_BUILD ?= build-thread
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all deps build test data demo bench clean
+.PHONY: all deps build install test data demo bench clean
 
 all: build
 
@@ -14,6 +15,12 @@ deps:
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Libraries, headers, plug-in, tessel, kelvo.pc and the CMake package under $(PREFIX) (staged
+# under $(DESTDIR) when it is set).
+install: build
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
 # Every test, then every test again built with AddressSanitizer and UndefinedBehaviorSanitizer,
 # then the tests labelled `threads` (and only what they need) built with ThreadSanitizer.

@@ -4,6 +4,7 @@
 
 #include "gateway_common.h"
 #include "gateways.h"
+#include "kelvo/kelvo.h"
 
 namespace {
 
@@ -57,6 +58,11 @@ constexpr std::array<DispatchRow, 34> dispatch_table = {{
     {tessel_gateway, tessel_kelvo_cdfpoi, "kelvo_cdfpoi"},
     {tessel_gateway, tessel_kelvo_cdft, "kelvo_cdft"},
 }};
+
+// The library's messages go to the host's console, as the plug-in's own lines do; connected
+// when the host loads the plug-in.
+void to_host_console(const char *message, void *) { tesselprint("%s", message); }
+[[maybe_unused]] const bool messages_to_host_console = (kelvo_set_message_handler(to_host_console, nullptr), true);
 
 }  // namespace
 

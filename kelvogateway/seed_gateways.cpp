@@ -9,7 +9,6 @@
 
 #include "gateway_common.h"
 #include "gateways.h"
-#include "generators/registry.h"
 #include "kelvo/kelvo.h"
 
 namespace {
@@ -17,7 +16,23 @@ namespace {
 using namespace kelvo::gateway;
 
 constexpr int kClcg4 = 2;  // the generator whose virtual generators the options below select
-constexpr int kVirtualGenerators = kelvo::kVirtualGeneratorCount;  // clcg4's, numbered from 0
+constexpr int kVirtualGenerators = 101;  // clcg4's, numbered from 0
+constexpr int kKinds = 6;               // the base generators, numbered from 0
+
+// A base generator as these gateways use it, through the library's by-kind routines.
+struct Kind {
+    int index;
+    const char *name;
+    int state_length;
+    int seed_count;
+    int seed(const double *seeds) const { return kelvo_process_generator_seed(index, seeds); }
+    void get_state(double *s) const { kelvo_process_generator_get_state(index, s); }
+    int set_state(const double *s) const { return kelvo_process_generator_set_state(index, s); }
+};
+
+Kind kind(int g) {
+    return {g, kelvo_process_generator_name(g), kelvo_generator_state_length(g), kelvo_generator_seed_count(g)};
+}
 // The size message of a scalar seed, by input position.
 constexpr std::array<const char *, 4> kSeedNotScalar = {
     "%s: Wrong type for second input argument: Scalar expected.\n",
@@ -60,7 +75,7 @@ bool fetch_first_integer(std::optional<int> &value) {
 
 // The inputs kelvo_grandsetsd accepts for a generator: its seeds as scalars, or when its state
 // vector is longer than its seeds, that vector as one input instead.
-std::array<int, 2> seed_inputs(const kelvo::GeneratorRow &row) {
+std::array<int, 2> seed_inputs(const Kind &row) {
     return {row.state_length > row.seed_count ? 1 : row.seed_count, row.seed_count};
 }
 
@@ -69,7 +84,7 @@ std::array<int, 2> seed_inputs(const kelvo::GeneratorRow &row) {
 // Seeds as many as the state vector are that vector (for clcg4, the current virtual
 // generator's); a single seed shares its one input with the vector (mt); otherwise the
 // vector comes alone, as a column (fsultra).
-int seed_current(char *fname, const kelvo::GeneratorRow &row) {
+int seed_current(char *fname, const Kind &row) {
     double s[4] = {};
     if (row.state_length == row.seed_count) {
         if (!fetch_seeds(fname, row.seed_count, s)) return -1;
@@ -108,22 +123,21 @@ int tessel_kelvo_grandsetgen(char *fname) {
     if (!fetch(1, "c", length, cols, l)) return 0;
     // The whole string, exactly and case-sensitively.
     std::string_view name(tessel_cstk(l), static_cast<size_t>(length));
-    const auto &rows = kelvo::generator_registry;
-    for (int g = 0; g < kelvo::kGeneratorCount; ++g) {
-        if (name == rows[g].name) {
+    for (int g = 0; g < kKinds; ++g) {
+        if (name == kind(g).name) {
             set_current_generator(g);
             bind_output(1, 1);
             return 0;
         }
     }
     raise_formatted("%s: Wrong value for second input argument: '%s', '%s', '%s', '%s', '%s' or '%s' expected.\n",
-                    fname, rows[0].name, rows[1].name, rows[2].name, rows[3].name, rows[4].name, rows[5].name);
+                    fname, kind(0).name, kind(1).name, kind(2).name, kind(3).name, kind(4).name, kind(5).name);
     return 0;
 }
 
 int tessel_kelvo_grandgetsd(char *fname) {
     if (!check_counts(fname, 0, 0, 1, 1)) return 0;
-    const kelvo::GeneratorRow &row = kelvo::generator_registry[get_current_generator()];
+    const Kind row = kind(get_current_generator());
     int out = 0;
     if (!create_output(input_count() + 1, "d", row.state_length, 1, out)) return 0;
     row.get_state(tessel_stk(out));
@@ -134,7 +148,7 @@ int tessel_kelvo_grandgetsd(char *fname) {
 int tessel_kelvo_grandsetsd(char *fname) {
     reset_interface_count();
     if (!check_counts(fname, 1, 4, 0, 1)) return 0;
-    const kelvo::GeneratorRow &row = kelvo::generator_registry[get_current_generator()];
+    const Kind row = kind(get_current_generator());
     auto [min_in, max_in] = seed_inputs(row);
     if (!checkrhs_(fname, &min_in, &max_in, std::strlen(fname))) return 0;
     int result = seed_current(fname, row);

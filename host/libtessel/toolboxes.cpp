@@ -148,7 +148,9 @@ std::string default_toolbox_dir() {
     ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (length <= 0) return "lib";
     buffer[length] = '\0';
-    return (std::filesystem::path(buffer).parent_path() / ".." / "lib").lexically_normal().string();
+    // The library folder as seen from the program's folder, the same in a build tree and an
+    // installed prefix.
+    return (std::filesystem::path(buffer).parent_path() / TESSEL_BIN_TO_LIB).lexically_normal().string();
 }
 
 const ToolboxFunction *find_toolbox_function(std::string_view name) {

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "driver_support.h"
-#include "special/normal_quantile.h"
+#include "normal_quantile.h"
 
 using namespace kelvo::cdf;
 
@@ -53,7 +53,7 @@ extern "C" int cdfnor_(int *which, double *p, double *q, double *x, double *mean
     if (w != 4 && *sd <= 0.0) return out_of_range(-6, 0.0, status, bound);
 
     if (w == 1) {
-        normal::normal_kernel((*x - *mean) / *sd, p, q);
+        kelvo::special::normal::normal_kernel((*x - *mean) / *sd, p, q);
         return 0;
     }
     const double z = kelvo::special::normal::quantile(*p, *q);

@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "kelvo/kelvo.h"
-#include "../special/beta_ratio_exact.h"
+#include "beta_ratio_exact.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "kelvo/kelvo.h"
-#include "../special/special_support.h"
+#include "special_support.h"
 
 namespace {
 

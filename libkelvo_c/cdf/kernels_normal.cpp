@@ -3,6 +3,6 @@
 #include "normal_kernel.h"
 
 extern "C" int cumnor_(double *arg, double *result, double *ccum) {
-    kelvo::cdf::normal::normal_kernel(*arg, result, ccum);
+    kelvo::special::normal::normal_kernel(*arg, result, ccum);
     return 0;
 }

@@ -36,8 +36,8 @@
 #endif
 
 #include "kelvo/kelvo.h"
-#include "../special/special_support.h"
 #include "noncentral.h"
+#include "special_support.h"
 
 using kelvo::cdf::SumMemo;
 

@@ -20,11 +20,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "fortran_runtime.h"
-#include "host_interface.h"
+#include "messages.h"
 #include "kelvo/kelvo.h"
 #include "solvers.h"
 
@@ -99,11 +98,7 @@ double absolute_tolerance_floor(double abs_tol, double rel_tol) {
 }
 
 void report_start_outside_range() {
-    // The console writes its status back: a cell of this call, not a shared one.
-    int status = 0;
-    int unit = 0;
-    char text[] = " SMALL, X, BIG not monotone in INVR";
-    basout_(&status, &unit, text, static_cast<long>(std::strlen(text)));
+    kelvo::print_line(" SMALL, X, BIG not monotone in INVR");
 }
 
 // The sign test of a bracket: true when the two values do not show a sign change (both at

@@ -1,5 +1,5 @@
 // Generator objects: the routines that depend on the kind only through its state struct.
-#include "generators/any_generator.h"
+#include "any_generator.h"
 
 #include <utility>
 

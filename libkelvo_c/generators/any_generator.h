@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "generators/sources.h"
+#include "sources.h"
 
 namespace kelvo {
 

@@ -1,9 +1,9 @@
 // clcg2: the process's generator 3 of the registry, its seeding, and its bulk fill.
-#include "generators/clcg2.h"
+#include "clcg2.h"
 
 #include <cstdint>
 
-#include "generators/integer_values.h"
+#include "integer_values.h"
 #include "kelvo/kelvo.h"
 #include "messages.h"
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "generators/draws.h"
-#include "generators/prime_modulus.h"
+#include "draws.h"
+#include "prime_modulus.h"
 
 namespace kelvo {
 

@@ -1,11 +1,11 @@
 // clcg4: the process's generator 2 of the registry with its current virtual generator, and
 // the seeding, segment and advance routines on the virtual generators.
-#include "generators/clcg4.h"
+#include "clcg4.h"
 
 #include <array>
 #include <cstdint>
 
-#include "generators/integer_values.h"
+#include "integer_values.h"
 #include "kelvo/kelvo.h"
 #include "messages.h"
 

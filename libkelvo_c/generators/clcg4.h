@@ -11,8 +11,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "generators/draws.h"
-#include "generators/prime_modulus.h"
+#include "draws.h"
+#include "prime_modulus.h"
 
 namespace kelvo {
 

@@ -1,11 +1,11 @@
 // fsultra: the process's generator 5 of the registry, its seeding, and its bulk fill.
-#include "generators/fsultra.h"
+#include "fsultra.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "generators/integer_values.h"
+#include "integer_values.h"
 #include "kelvo/kelvo.h"
 #include "messages.h"
 

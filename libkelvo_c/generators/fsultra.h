@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "generators/draws.h"
+#include "draws.h"
 
 namespace kelvo {
 

@@ -1,9 +1,9 @@
 // KISS: the process's generator 1 of the registry, and its seeding.
-#include "generators/kiss.h"
+#include "kiss.h"
 
 #include <cstdint>
 
-#include "generators/integer_values.h"
+#include "integer_values.h"
 #include "kelvo/kelvo.h"
 #include "messages.h"
 

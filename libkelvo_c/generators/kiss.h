@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "generators/draws.h"
+#include "draws.h"
 
 namespace kelvo {
 

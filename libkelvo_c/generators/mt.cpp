@@ -1,11 +1,11 @@
 // Mersenne Twister MT19937: the process's generator 0 of the registry, the default, and the
 // state routines it shares with the generator objects.
-#include "generators/mt.h"
+#include "mt.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "generators/integer_values.h"
+#include "integer_values.h"
 #include "kelvo/kelvo.h"
 #include "messages.h"
 

@@ -1,11 +1,11 @@
 // The registry rows of the six base generators, the current selection, and the three
 // uniform draws through which the rest of the library consumes randomness.
-#include "generators/registry.h"
+#include "registry.h"
 
 #include <type_traits>
 #include <variant>
 
-#include "generators/uniform_source.h"
+#include "uniform_source.h"
 #include "kelvo/kelvo.h"
 
 namespace kelvo {
@@ -57,6 +57,22 @@ int get_current_generator(void) { return kelvo::current_generator; }
 void set_current_generator(int g) {
     if (g < 0 || g >= kelvo::kGeneratorCount) return;
     kelvo::current_generator = g;
+}
+
+const char *kelvo_process_generator_name(int kind) {
+    return kind >= 0 && kind < kelvo::kGeneratorCount ? kelvo::generator_registry[kind].name : nullptr;
+}
+
+int kelvo_process_generator_seed(int kind, const double *seeds) {
+    return kind >= 0 && kind < kelvo::kGeneratorCount ? kelvo::generator_registry[kind].seed(seeds) : 0;
+}
+
+void kelvo_process_generator_get_state(int kind, double *state) {
+    if (kind >= 0 && kind < kelvo::kGeneratorCount) kelvo::generator_registry[kind].get_state(state);
+}
+
+int kelvo_process_generator_set_state(int kind, const double *state) {
+    return kind >= 0 && kind < kelvo::kGeneratorCount ? kelvo::generator_registry[kind].set_state(state) : 0;
 }
 
 double ranf_(void) {

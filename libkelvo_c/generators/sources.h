@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "generators/clcg2.h"
-#include "generators/clcg4.h"
-#include "generators/fsultra.h"
-#include "generators/kiss.h"
-#include "generators/mt.h"
-#include "generators/urand.h"
+#include "clcg2.h"
+#include "clcg4.h"
+#include "fsultra.h"
+#include "kiss.h"
+#include "mt.h"
+#include "urand.h"
 
 namespace kelvo {
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "generators/any_generator.h"
-#include "generators/registry.h"
-#include "generators/sources.h"
+#include "any_generator.h"
+#include "registry.h"
+#include "sources.h"
 #include "kelvo/kelvo.h"
 
 namespace kelvo {

@@ -1,7 +1,7 @@
 // urand: the process's generator 4 of the registry, and its seeding.
-#include "generators/urand.h"
+#include "urand.h"
 
-#include "generators/integer_values.h"
+#include "integer_values.h"
 #include "kelvo/kelvo.h"
 #include "messages.h"
 

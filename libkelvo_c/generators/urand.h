@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "generators/draws.h"
+#include "draws.h"
 
 namespace kelvo {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "fortran_runtime.h"
-#include "host_interface.h"
+#include "messages.h"
 #include "kelvo/kelvo.h"
 
 namespace {
@@ -54,10 +54,7 @@ int ipmpar_(int *i) {
         case 10: return machine().max_exponent;
         default: {
             // An untranslated console line, as the rest of the numerical layer writes them.
-            char text[] = "ipmpar called with wrong argument";
-            int status = 0;
-            int unit = 0;
-            basout_(&status, &unit, text, 33);
+            kelvo::print_line("ipmpar called with wrong argument");
             return 0;
         }
     }

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "cdf/normal_kernel.h"
+#include "normal_kernel.h"
 
 namespace kelvo::special::normal {
 
@@ -75,7 +75,7 @@ inline double quantile(double p, double q) {
     for (int i = 0; i < maxit; ++i) {
         double cum;
         double ccum;
-        kelvo::cdf::normal::normal_kernel(xcur, &cum, &ccum);
+        normal_kernel(xcur, &cum, &ccum);
         const double dx = (cum - pp) / (r2pi * std::exp(-0.5 * xcur * xcur));
         xcur -= dx;
         if (std::fabs(dx / xcur) < eps) return lower ? xcur : -xcur;

@@ -1,9 +1,9 @@
 // The exported beta, chi-square, F and noncentral routines over the current generator.
 #include <cstdint>
 
-#include "generators/uniform_source.h"
+#include "uniform_source.h"
 #include "kelvo/kelvo.h"
-#include "variates/variates.h"
+#include "variates.h"
 
 using kelvo::with_current_source;
 using namespace kelvo::variates;

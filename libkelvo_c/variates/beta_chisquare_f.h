@@ -12,13 +12,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
 #include <limits>
 
-#include "host_interface.h"
-#include "variates/deviate_caches.h"
-#include "variates/normal_exponential_gamma.h"
+#include "messages.h"
+#include "deviate_caches.h"
+#include "normal_exponential_gamma.h"
 
 // Nothing here is exported: the library's instances stay inside it.
 #pragma GCC visibility push(hidden)
@@ -149,12 +148,8 @@ constexpr double kOverflowFactor = 1.0e-37f;
 // Prints the two lines of an overflowing ratio and returns the overflow value 1.0e37 (in
 // single precision).
 [[gnu::noinline]] inline double overflow(const char *first_line, const char *second_line) {
-    // The status and unit cells of the console lines, the call's own: the console writes the
-    // status, and deviates may be drawn from several threads.
-    int status = 0;
-    int unit = 0;
-    for (const char *line : {first_line, second_line})
-        basout_(&status, &unit, const_cast<char *>(line), static_cast<long>(std::strlen(line)));
+    print_line(first_line);
+    print_line(second_line);
     return 1.0e37f;
 }
 

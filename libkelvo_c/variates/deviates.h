@@ -27,8 +27,8 @@
 //   permutation(u, c, array, n)                             genprm_
 #pragma once
 
-#include "variates/beta_chisquare_f.h"
-#include "variates/deviate_caches.h"
-#include "variates/discrete.h"
-#include "variates/multivariate.h"
-#include "variates/normal_exponential_gamma.h"
+#include "beta_chisquare_f.h"
+#include "deviate_caches.h"
+#include "discrete.h"
+#include "multivariate.h"
+#include "normal_exponential_gamma.h"

@@ -2,9 +2,9 @@
 // generator, and the sign transfer.
 #include <cstdint>
 
-#include "generators/uniform_source.h"
+#include "uniform_source.h"
 #include "kelvo/kelvo.h"
-#include "variates/variates.h"
+#include "variates.h"
 
 using kelvo::with_current_source;
 using namespace kelvo::variates;

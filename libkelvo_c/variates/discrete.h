@@ -21,8 +21,8 @@
 #include <limits>
 
 #include "kelvo/kelvo.h"
-#include "variates/deviate_caches.h"
-#include "variates/normal_exponential_gamma.h"
+#include "deviate_caches.h"
+#include "normal_exponential_gamma.h"
 
 // Nothing here is exported: the library's instances stay inside it.
 #pragma GCC visibility push(hidden)

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <new>
 
-#include "generators/any_generator.h"
+#include "any_generator.h"
 #include "kelvo/kelvo.h"
-#include "variates/deviates.h"
+#include "deviates.h"
 
 struct kelvo_generator {
     explicit kelvo_generator(kelvo::GeneratorKind kind) : generator(kind) {}

@@ -2,12 +2,11 @@
 // and the Cholesky factoring of the multivariate normal's covariance (R^T R, upper triangle R),
 // done once and packed with the mean into a parameter vector.
 #include <cmath>
-#include <cstring>
 
-#include "generators/uniform_source.h"
-#include "host_interface.h"
+#include "uniform_source.h"
+#include "messages.h"
 #include "kelvo/kelvo.h"
-#include "variates/variates.h"
+#include "variates.h"
 
 namespace {
 
@@ -17,11 +16,7 @@ inline double &at(double *a, int ld, int i, int j) {
 }
 
 void report_not_positive_definite() {
-    // The call's own cells: the console writes the status.
-    int status = 0;
-    int unit = 0;
-    char text[] = "Rand: COV not positive definite";
-    basout_(&status, &unit, text, static_cast<long>(std::strlen(text)));
+    kelvo::print_line("Rand: COV not positive definite");
 }
 
 }  // namespace

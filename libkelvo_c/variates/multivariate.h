@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "generators/uniform_source.h"
-#include "variates/deviate_caches.h"
-#include "variates/discrete.h"
-#include "variates/normal_exponential_gamma.h"
+#include "uniform_source.h"
+#include "deviate_caches.h"
+#include "discrete.h"
+#include "normal_exponential_gamma.h"
 
 // Nothing here is exported: the library's instances stay inside it.
 #pragma GCC visibility push(hidden)

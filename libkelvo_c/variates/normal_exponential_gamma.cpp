@@ -2,9 +2,9 @@
 // process's own set-up caches.
 #include <cstdint>
 
-#include "generators/uniform_source.h"
+#include "uniform_source.h"
 #include "kelvo/kelvo.h"
-#include "variates/variates.h"
+#include "variates.h"
 
 namespace kelvo::variates {
 

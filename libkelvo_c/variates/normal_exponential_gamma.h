@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "variates/deviate_caches.h"
-#include "variates/deviate_tables.h"
+#include "deviate_caches.h"
+#include "deviate_tables.h"
 
 // Nothing here is exported: the library's instances stay inside it.
 #pragma GCC visibility push(hidden)

@@ -2,7 +2,7 @@
 // set of set-up caches of the process's own generators.
 #pragma once
 
-#include "variates/deviates.h"
+#include "deviates.h"
 
 #pragma GCC visibility push(hidden)
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "../data/driver_digests.h"
-#include "../digest.h"
+#include "digest.h"
 #include "driver_calls.h"
 #include "kelvo/kelvo.h"
 

@@ -19,6 +19,8 @@
 
 namespace {
 
+using kelvo_test::reference_table;
+
 using Args = std::vector<double>;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
@@ -67,14 +69,9 @@ bool has_complement(const std::string &name, int which) {
 
 double relative(double got, double want) { return kelvo_test::relative_error(got, want); }
 
-const std::vector<kelvo_test::ReferenceRow> &solves() {
-    static const auto rows = kelvo_test::load_table("cdf_inversion_reference.txt");
-    return rows;
-}
-
 TEST(Drivers, SolvesAgreeWithMpmath) {
-    ASSERT_FALSE(solves().empty());
-    for (const auto &row : solves()) {
+    ASSERT_FALSE(reference_table("cdf_inversion_reference.txt").empty());
+    for (const auto &row : reference_table("cdf_inversion_reference.txt")) {
         const int which = std::atoi(row.region.c_str());
         const int sought = kDrivers.at(row.function).computes[static_cast<size_t>(which - 1)];
         Args args = row.args;
@@ -94,7 +91,7 @@ TEST(Drivers, SolvesAgreeWithMpmath) {
 // (tests/data/small_answer_reference.txt, tools/make_small_answer_reference.py): each answer,
 // and for a pair both of it, to the solver's relative tolerance.
 TEST(Drivers, SmallAnswersAgreeWithMpmath) {
-    static const auto rows = kelvo_test::load_table("small_answer_reference.txt");
+    const auto &rows = reference_table("small_answer_reference.txt");
     ASSERT_FALSE(rows.empty());
     for (const auto &row : rows) {
         const int which = std::atoi(row.region.c_str());

@@ -20,18 +20,13 @@
 
 namespace {
 
+using kelvo_test::reference_table;
 using kelvo_test::expect_within;
-using kelvo_test::load_table;
 using kelvo_test::worst_by_region;
 using Args = std::vector<double>;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kLargest = std::numeric_limits<double>::max();
-
-const std::vector<kelvo_test::ReferenceRow> &table() {
-    static const auto rows = load_table("cdf_kernel_reference.txt");
-    return rows;
-}
 
 // The kernels by name, each taking the table's arguments and giving {P, Q}.
 const std::map<std::string, std::function<Args(Args)>> kKernels = {
@@ -81,7 +76,7 @@ kelvo_test::Options table_options() {
 TEST(Kernels, AgreeWithTheReferenceOnBothTails) {
     for (const Bound &b : kBounds) {
         for (size_t tail = 0; tail < 2; ++tail) {
-            auto worst = worst_by_region(table(), b.kernel, kKernels.at(b.kernel), tail, table_options());
+            auto worst = worst_by_region(reference_table("cdf_kernel_reference.txt"), b.kernel, kKernels.at(b.kernel), tail, table_options());
             expect_within(worst, b.kernel, b.ordinary, b.regions);
         }
     }
@@ -91,10 +86,10 @@ TEST(Kernels, AgreeWithTheReferenceOnBothTails) {
 // sum, which bounds their accuracy; Q = 1 - P, so Q is held to an absolute bound.
 TEST(Kernels, NoncentralSeriesAgreeToTheirStoppingTolerance) {
     for (auto [kernel, bound] : {std::pair{"cumchn", 1e-4}, std::pair{"cumfnc", 5e-4}}) {
-        expect_within(worst_by_region(table(), kernel, kKernels.at(kernel), 0, table_options()), kernel, bound);
+        expect_within(worst_by_region(reference_table("cdf_kernel_reference.txt"), kernel, kKernels.at(kernel), 0, table_options()), kernel, bound);
         kelvo_test::Options absolute = table_options();
         absolute.absolute_regions = {"ordinary"};
-        expect_within(worst_by_region(table(), kernel, kKernels.at(kernel), 1, absolute), kernel, bound);
+        expect_within(worst_by_region(reference_table("cdf_kernel_reference.txt"), kernel, kKernels.at(kernel), 1, absolute), kernel, bound);
     }
 }
 
@@ -231,7 +226,7 @@ TEST(Kernels, EveryCallEndsForExtremeArguments) {
 // 3.6e-15), its series at x = 1.5e-200 with shape 1.5 (3.7e-15) and the normal kernel under
 // the huge gamma shapes (1.1e-15).
 TEST(Kernels, AgreeWithTheReferenceAtTheEndsOfTheDoubleRange) {
-    static const auto rows = load_table("kernel_limits_reference.txt");
+    const auto &rows = reference_table("kernel_limits_reference.txt");
     const Bound bounds[] = {
         {"cumt", 8e-16, {}},
         {"cumf", 1e-15, {{"infinite_df", 6e-15}, {"subnormal/deep", 5e-15}}},

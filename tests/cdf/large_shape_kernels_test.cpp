@@ -14,14 +14,10 @@
 
 namespace {
 
+using kelvo_test::reference_table;
 using kelvo_test::expect_within;
 using kelvo_test::worst_by_region;
 using Args = std::vector<double>;
-
-const std::vector<kelvo_test::ReferenceRow> &table() {
-    static const auto rows = kelvo_test::load_table("large_beta_reference.txt");
-    return rows;
-}
 
 const kelvo_test::Options tails{{}, 1e-300, 1e-30};
 
@@ -42,7 +38,7 @@ const std::map<std::string, std::function<Args(Args)>> kKernels = {
 TEST(LargeShapeKernels, EachTailWithinItsBound) {
     for (const auto &[name, kernel] : kKernels) {
         for (size_t k : {0, 1}) {
-            expect_within(worst_by_region(table(), name, kernel, k, tails), name + (k == 0 ? " P" : " Q"), 1e-14);
+            expect_within(worst_by_region(reference_table("large_beta_reference.txt"), name, kernel, k, tails), name + (k == 0 ? " P" : " Q"), 1e-14);
         }
     }
 }

@@ -16,16 +16,12 @@
 
 namespace {
 
+using kelvo_test::reference_table;
 using kelvo_test::expect_within;
 using kelvo_test::worst_by_region;
 using Args = std::vector<double>;
 
 const double kInf = std::numeric_limits<double>::infinity();
-
-const std::vector<kelvo_test::ReferenceRow> &table() {
-    static const auto rows = kelvo_test::load_table("noncentral_reference.txt");
-    return rows;
-}
 
 Args chn(Args a) {
     Args r(2);
@@ -52,7 +48,7 @@ kelvo_test::Options options() {
 // 1e7 to 1e28 (the grid sum, against the closed forms of 1 and 3 degrees of freedom) 2.2e-15.
 TEST(Noncentral, ChiSquareTailsAgreeWithTheTable) {
     for (size_t k : {0, 1}) {
-        expect_within(worst_by_region(table(), "cumchn", chn, k, options()), "cumchn", 5e-14,
+        expect_within(worst_by_region(reference_table("noncentral_reference.txt"), "cumchn", chn, k, options()), "cumchn", 5e-14,
                       {{"ordinary/deep", 1e-14}, {"large", 3e-14}, {"large/deep", 1.5e-13}, {"huge", 5e-15}});
     }
 }
@@ -60,7 +56,7 @@ TEST(Noncentral, ChiSquareTailsAgreeWithTheTable) {
 // Measured worst cases: 1.3e-14 ordinary, 8.6e-15 large; 5e-14 in the far tails.
 TEST(Noncentral, FTailsAgreeWithTheTable) {
     for (size_t k : {0, 1}) {
-        expect_within(worst_by_region(table(), "cumfnc", fnc, k, options()), "cumfnc", 3e-14,
+        expect_within(worst_by_region(reference_table("noncentral_reference.txt"), "cumfnc", fnc, k, options()), "cumfnc", 3e-14,
                       {{"ordinary/deep", 1e-13}, {"large/deep", 1e-13}});
     }
 }
@@ -69,7 +65,7 @@ TEST(Noncentral, FTailsAgreeWithTheTable) {
 // and must be solved on Q (on P, the answer for Q = 2e-28 would be lost entirely). The
 // zero finder's relative tolerance is 1e-13.
 TEST(Noncentral, DriversSolveOnTheSmallerTail) {
-    for (const auto &row : table()) {
+    for (const auto &row : reference_table("noncentral_reference.txt")) {
         if (row.function != "cdfchn" && row.function != "cdffnc") continue;
         const int which = std::stoi(row.region);
         Args cells = row.args;

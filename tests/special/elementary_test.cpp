@@ -14,17 +14,13 @@
 
 namespace {
 
+using kelvo_test::reference_table;
 using kelvo_test::expect_within;
 using kelvo_test::worst_by_region;
 using Args = std::vector<double>;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-const std::vector<kelvo_test::ReferenceRow> &table() {
-    static const auto rows = kelvo_test::load_table("elementary_reference.txt");
-    return rows;
-}
 
 double call(double (*f)(double *), double x) { return f(&x); }
 
@@ -103,7 +99,7 @@ TEST(MachineConstants, KernelCopiesEqualTheExportedValues) {
 // the cotangent of the reflection) has a small absolute error but a large relative one: the
 // region "zero" about x0 is measured by absolute error.
 TEST(ElementaryReference, EveryFunctionWithinItsBound) {
-    const auto &rows = table();
+    const auto &rows = reference_table("elementary_reference.txt");
     auto unary = [](double (*f)(double *)) {
         return [f](const Args &a) { return Args{call(f, a[0])}; };
     };
@@ -134,7 +130,7 @@ TEST(ElementaryReference, EveryFunctionWithinItsBound) {
 }
 
 TEST(Elementary, ErfIsOddAndSaturates) {
-    for (const auto &row : table()) {
+    for (const auto &row : reference_table("elementary_reference.txt")) {
         if (row.function != "erf") continue;
         EXPECT_EQ(call(erf_, -row.args[0]), -call(erf_, row.args[0])) << row.text;
     }

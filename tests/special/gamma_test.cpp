@@ -12,6 +12,7 @@
 
 namespace {
 
+using kelvo_test::reference_table;
 using kelvo_test::expect_within;
 using kelvo_test::worst_by_region;
 using Args = std::vector<double>;
@@ -19,11 +20,6 @@ using Args = std::vector<double>;
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 const double sqrt_pi = std::sqrt(3.14159265358979323846);
-
-const std::vector<kelvo_test::ReferenceRow> &table() {
-    static const auto rows = kelvo_test::load_table("gamma_reference.txt");
-    return rows;
-}
 
 double call(double (*f)(double *), double x) { return f(&x); }
 
@@ -43,7 +39,7 @@ Pq ratio(double a, double x, int ind = 0) {
 const kelvo_test::Options tails{{}, 1e-300, 1e-30};
 
 std::map<std::string, kelvo_test::Worst> gratio_worst(size_t k) {
-    return worst_by_region(table(), "gratio",
+    return worst_by_region(reference_table("gamma_reference.txt"), "gratio",
                            [](const Args &a) {
                                const Pq r = ratio(a[1], a[2], static_cast<int>(a[0]));
                                return Args{r.p, r.q};
@@ -58,7 +54,7 @@ std::map<std::string, kelvo_test::Worst> gratio_worst(size_t k) {
 // 1 <= a < 20 through gamma_, 2.3e-15 for large a); alngam_ has an absolute error near
 // 3e-15 (measured absolutely on 0.75..2.5, where ln Gamma is small).
 TEST(GammaReference, GammaFunctions) {
-    const auto &rows = table();
+    const auto &rows = reference_table("gamma_reference.txt");
     auto unary = [](double (*f)(double *)) {
         return [f](const Args &a) { return Args{call(f, a[0])}; };
     };
@@ -90,11 +86,6 @@ TEST(GammaReference, IncompleteGammaRatios) {
     expect_within(gratio_worst(1), "gratio Q", 3e-14, bounds);
 }
 
-const std::vector<kelvo_test::ReferenceRow> &large_table() {
-    static const auto rows = kelvo_test::load_table("large_gamma_reference.txt");
-    return rows;
-}
-
 Args kernel(int (*f)(double *, double *, double *, double *), const Args &a) {
     double x = a[0], shape = a[1], p = -1.0, q = -1.0;
     f(&x, &shape, &p, &q);
@@ -109,7 +100,7 @@ Args kernel(int (*f)(double *, double *, double *, double *), const Args &a) {
 // 1.4e-15 above.
 TEST(GammaReference, LargeShapes) {
     for (size_t k : {0, 1}) {
-        expect_within(worst_by_region(large_table(), "gratio",
+        expect_within(worst_by_region(reference_table("large_gamma_reference.txt"), "gratio",
                                       [](const Args &a) {
                                           const Pq r = ratio(a[1], a[2], static_cast<int>(a[0]));
                                           return Args{r.p, r.q};
@@ -119,7 +110,7 @@ TEST(GammaReference, LargeShapes) {
         using Kernel = int (*)(double *, double *, double *, double *);
         const std::pair<const char *, Kernel> kernels[] = {{"cumgam", cumgam_}, {"cumchi", cumchi_}, {"cumpoi", cumpoi_}};
         for (const auto &[name, f] : kernels) {
-            expect_within(worst_by_region(large_table(), name, [f = f](const Args &a) { return kernel(f, a); }, k,
+            expect_within(worst_by_region(reference_table("large_gamma_reference.txt"), name, [f = f](const Args &a) { return kernel(f, a); }, k,
                                           tails),
                           name, 2e-15, {{"large/deep", 5e-15}});
         }
@@ -128,7 +119,7 @@ TEST(GammaReference, LargeShapes) {
 
 TEST(GammaReference, SmallShapeRatio) {
     for (size_t k : {0, 1}) {
-        expect_within(worst_by_region(table(), "grat1",
+        expect_within(worst_by_region(reference_table("gamma_reference.txt"), "grat1",
                                       [&](const Args &a) {
                                           double av = a[0], xv = a[1], r = a[2], eps = a[3];
                                           double p = -1, q = -1;
@@ -187,7 +178,7 @@ TEST(IncompleteGamma, FiniteSumsAndHalfShape) {
 
 TEST(IncompleteGamma, AccuracyLevelSelector) {
     // Every ind other than 0 and 1 selects the loosest set.
-    for (const auto &row : table()) {
+    for (const auto &row : reference_table("gamma_reference.txt")) {
         if (row.function != "gratio" || row.region != "level2") continue;
         const Pq loose = ratio(row.args[1], row.args[2], 2);
         for (int ind : {5, -1, 100}) {

@@ -15,17 +15,13 @@
 
 namespace {
 
+using kelvo_test::reference_table;
 using kelvo_test::expect_within;
 using kelvo_test::worst_by_region;
 using Args = std::vector<double>;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-const std::vector<kelvo_test::ReferenceRow> &table() {
-    static const auto rows = kelvo_test::load_table("incomplete_beta_reference.txt");
-    return rows;
-}
 
 struct Result {
     double w;
@@ -55,7 +51,7 @@ const kelvo_test::Options tails{{}, 1e-300, 1e-30};
 // cancelling lambda = a - (a + b) x, are carried in double-double.
 TEST(IncompleteBetaReference, EveryMethodWithinItsBound) {
     for (size_t k : {0, 1}) {
-        expect_within(worst_by_region(table(), "bratio", evaluate, k, tails), k == 0 ? "bratio w" : "bratio w1",
+        expect_within(worst_by_region(reference_table("incomplete_beta_reference.txt"), "bratio", evaluate, k, tails), k == 0 ? "bratio w" : "bratio w1",
                       1e-14);
     }
 }
@@ -66,7 +62,7 @@ TEST(IncompleteBetaReference, EveryMethodWithinItsBound) {
 // 1e6): Q(1/2, z) = erfc(sqrt z) carries the rounding of sqrt z into exp(-z) for z of some
 // hundreds.
 TEST(IncompleteBetaReference, LargeShapes) {
-    static const auto large = kelvo_test::load_table("large_beta_reference.txt");
+    const auto &large = reference_table("large_beta_reference.txt");
     for (size_t k : {0, 1}) {
         expect_within(worst_by_region(large, "bratio", evaluate, k, tails), k == 0 ? "bratio w" : "bratio w1",
                       1e-14, {{"t-x/deep", 4e-14}});
@@ -76,7 +72,7 @@ TEST(IncompleteBetaReference, LargeShapes) {
 TEST(IncompleteBetaReference, AsymptoticMethodIsCoveredWithUnequalShapes) {
     // The h and r1 of basym_ matter only for a != b; the table must exercise that.
     int unequal = 0;
-    for (const auto &row : table())
+    for (const auto &row : reference_table("incomplete_beta_reference.txt"))
         if (row.region == "BA" && std::fabs(row.args[0] - row.args[1]) > 0.05 * row.args[0]) ++unequal;
     EXPECT_GE(unequal, 20);
     const Result r = ratio(400.0, 600.0, 0.4);
@@ -119,8 +115,8 @@ TEST(IncompleteBeta, TrivialCases) {
 TEST(IncompleteBeta, SymmetryOverTheTables) {
     // Large shapes too: lambda is formed from x or from y by which is the smaller, and must
     // give the same ratios either way round.
-    auto rows = table();
-    const auto large = kelvo_test::load_table("large_beta_reference.txt");
+    auto rows = reference_table("incomplete_beta_reference.txt");
+    const auto &large = reference_table("large_beta_reference.txt");
     for (const auto &row : large)
         if (row.function == "bratio") rows.push_back(row);
     for (const auto &row : rows) {

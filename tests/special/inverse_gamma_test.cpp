@@ -14,6 +14,7 @@
 
 namespace {
 
+using kelvo_test::reference_table;
 using kelvo_test::expect_within;
 using kelvo_test::worst_by_region;
 using Args = std::vector<double>;
@@ -32,11 +33,6 @@ Solution inverse(double a, double p, double q, double x0 = -1.0) {
     return s;
 }
 
-const std::vector<kelvo_test::ReferenceRow> &table() {
-    static const auto rows = kelvo_test::load_table("inverse_gamma_reference.txt");
-    return rows;
-}
-
 Args solved(const Args &a) {
     const Solution s = inverse(a[0], a[1], a[2]);
     EXPECT_GE(s.ierr, 0) << a[0] << " " << a[1];
@@ -49,13 +45,13 @@ Args solved(const Args &a) {
 // ratio's rounding. Measured: 6.5e-15 (a = 1.28, p = 0.66) and 4.9e-15 for a < 1, where x
 // moves by 1/a times the rounding of the ratio.
 TEST(InverseGammaReference, SolutionsToTheRatiosAccuracy) {
-    expect_within(worst_by_region(table(), "gaminv", solved), "gaminv", 7e-15);
+    expect_within(worst_by_region(reference_table("inverse_gamma_reference.txt"), "gaminv", solved), "gaminv", 7e-15);
 }
 
 // Shapes 1e3 to 1e6 (tests/data/large_gamma_reference.txt): measured 1.8e-16, within an ulp
 // (4.0e-14 before the refinement).
 TEST(InverseGammaReference, LargeShapes) {
-    static const auto rows = kelvo_test::load_table("large_gamma_reference.txt");
+    const auto &rows = reference_table("large_gamma_reference.txt");
     expect_within(worst_by_region(rows, "gaminv", solved), "gaminv", 2.5e-16);
 }
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "../data/stream_digests.h"
-#include "../digest.h"
+#include "digest.h"
 #include "kelvo/kelvo.h"
 
 namespace {

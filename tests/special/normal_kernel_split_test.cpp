@@ -7,12 +7,12 @@
 #include <cmath>
 #include <vector>
 
-#include "cdf/normal_kernel.h"
+#include "normal_kernel.h"
 #include "kelvo/kelvo.h"
 
 namespace {
 
-namespace normal = kelvo::cdf::normal;
+namespace normal = kelvo::special::normal;
 
 // v and its eight neighbours on either side, for v and -v.
 std::vector<double> around(double v) {

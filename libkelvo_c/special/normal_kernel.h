@@ -12,7 +12,7 @@
 #include <cmath>
 #include <limits>
 
-namespace kelvo::cdf::normal {
+namespace kelvo::special::normal {
 
 // Cody's coefficients, ANORM (index 1 first).
 constexpr double a[5] = {2.2352520354606837, 161.02823106855587, 1067.6894854603709,
@@ -143,4 +143,4 @@ inline void normal_kernel(double z, double *result, double *ccum) {
     }
 }
 
-}  // namespace kelvo::cdf::normal
+}  // namespace kelvo::special::normal

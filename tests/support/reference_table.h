@@ -1,5 +1,5 @@
-// Reference tables of tests/data (generated with mpmath by the scripts in tools/): loading,
-// and the worst relative error of a routine over the rows of one function.
+// Reference tables of tests/data (generated with mpmath by the scripts in tools/): loading, each
+// table once per program, and the worst relative error of a routine over the rows of one function.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -55,6 +55,14 @@ inline std::vector<ReferenceRow> load_table(const std::string &name) {
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+// The rows of tests/data/<name>, read on first use and kept for the rest of the program.
+inline const std::vector<ReferenceRow> &reference_table(const std::string &name) {
+    static std::map<std::string, std::vector<ReferenceRow>> loaded;
+    auto it = loaded.find(name);
+    if (it == loaded.end()) it = loaded.emplace(name, load_table(name)).first;
+    return it->second;
 }
 
 // Relative error of got against want; equal values (infinities, zeros) give 0, a NaN or an
