@@ -63,9 +63,8 @@ void get_state_kiss(double *s);
  * 32-bit outputs. State vector: 40 doubles, the position (0..37), the borrow (0 or 1), the
  * congruential word (1..2^32 - 1), then the 37 table words. Never seeded, the generator
  * seeds itself with (1234567, 7654321) on its first draw or state read. Refusals print a
- * message and return 0: set_state_fsultra_simple changes nothing; set_state_fsultra stores
- * the position, then the borrow, each as it passes its check, and refuses a table word that
- * is not finite or of magnitude 2^63 or more before storing anything. */
+ * message and return 0 and change nothing: set_state_fsultra checks the whole vector (a table
+ * word must be finite and of magnitude below 2^63) before storing any of it. */
 uint32_t fsultra(void);
 int set_state_fsultra_simple(double s1, double s2);
 int set_state_fsultra(double *s);

@@ -77,10 +77,9 @@ int FsultraState::seed(const double *seeds) {
     return 1;
 }
 
-// The first three components are checked and stored one by one, each as soon as it passes.
-// The table words are taken modulo 2^32 after truncation toward zero; a word that is not
-// finite or whose magnitude is 2^63 or more has no such value here and refuses the whole
-// vector before anything is stored.
+// The whole vector is checked before any of it is stored: a refused vector leaves the
+// generator as it was. The table words are taken modulo 2^32 after truncation toward zero; a
+// word that is not finite or whose magnitude is 2^63 or more has no such value here.
 int FsultraState::set_state(const double *s) {
     for (int k = 3; k < kStateLength; ++k) {
         if (!(std::fabs(s[k]) < 0x1p63)) {
@@ -92,16 +91,16 @@ int FsultraState::set_state(const double *s) {
         print_message("\nThe first component of the fsultra state, must be an int in [0, %d]\n", kLongLag);
         return 0;
     }
-    position = static_cast<int>(s[0]);
     if (!(s[1] == 0.0 || s[1] == 1.0)) {
         print_message("\nThe second component of the fsultra state, must be 0 or 1\n");
         return 0;
     }
-    borrow = static_cast<uint32_t>(s[1]);
     if (!is_integer_in(s[2], 1.0, 4294967295.0)) {
         print_message("\nThe third component of the fsultra state, must be an int in [1, 2^32-1]\n");
         return 0;
     }
+    position = static_cast<int>(s[0]);
+    borrow = static_cast<uint32_t>(s[1]);
     cong = static_cast<uint32_t>(s[2]);
     for (int k = 0; k < kLongLag; ++k) table[k] = low_word(s[3 + k]);
     initialised = true;

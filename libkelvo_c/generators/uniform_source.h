@@ -59,9 +59,13 @@ constexpr double kLargestUniformIntegerRange = 2147483561.0;
 template <class Source>
 double uniform_integer(Source &source, double low, double high) {
     double span = high - low + 1.0;
-    if (!std::isfinite(low) || !std::isfinite(high) || !(span >= 1.0) || span > kLargestUniformIntegerRange)
+    if (!std::isfinite(low) || !std::isfinite(high) || !(span >= 1.0) || low > high ||
+        span > kLargestUniformIntegerRange)
         return std::numeric_limits<double>::quiet_NaN();
     uint32_t n = static_cast<uint32_t>(std::trunc(span));
+    // high - low + 1 can round up to the next whole number (low = -1, high = -1e-300 gives 2):
+    // low + n - 1 must not pass high.
+    if (n > 1 && low + static_cast<double>(n - 1) > high) --n;
     if (n == 1) return low;
     uint32_t largest = source.largest();
     uint32_t threshold = largest - largest % n;

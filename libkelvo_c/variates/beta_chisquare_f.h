@@ -117,11 +117,32 @@ double bc(U &source, BetaSetup &c) {
 
 }  // namespace beta_detail
 
+namespace beta_detail {
+
+// Above this smaller shape the beta law's relative spread, below 1/sqrt(shape), is under the
+// double's precision: the law is a point mass at its mean.
+constexpr double kPointMassShape = 1e34;
+
+// Shapes whose product overflows, where BB's set-up cannot be formed: a point mass at the
+// mean a/(a + b) = 1/(1 + b/a) (no draw) when both are huge, otherwise the limit of the law
+// as the larger shape L grows, x = G/L for the smaller shape's gamma deviate G (or 1 - G/L),
+// whose relative error is of the order of the ratio of the shapes (below 1e-270 here).
+template <class U>
+[[gnu::cold]] double huge_shapes(U &source, DeviateCaches &caches, double a, double b) {
+    if (std::min(a, b) > kPointMassShape) return 1.0 / (1.0 + b / a);
+    if (a < b) return standard_gamma(source, caches, a) / b;
+    return 1.0 - standard_gamma(source, caches, b) / a;
+}
+
+}  // namespace beta_detail
+
 // genbet_: NaN outside the domain (a shape <= 0, NaN), without drawing and without touching
 // the set-up.
 template <class U>
 double beta_deviate(U &source, DeviateCaches &caches, double a, double b) {
     if (!(a > 0.0 && b > 0.0)) return std::numeric_limits<double>::quiet_NaN();
+    if (!std::isfinite(2.0 * a * b)) [[unlikely]]
+        return beta_detail::huge_shapes(source, caches, a, b);
     BetaSetup &c = caches.beta;
     if (a != c.key_a || b != c.key_b) {
         c.key_a = a;
@@ -135,6 +156,10 @@ double beta_deviate(U &source, DeviateCaches &caches, double a, double b) {
 // genchi_.
 template <class U>
 double chisquare_deviate(U &source, DeviateCaches &caches, double df) {
+    // Degrees of freedom so small that half of them rounds to 0: every deviate of the law is
+    // below the smallest double.
+    if (df > 0.0 && df * 0.5 == 0.0) [[unlikely]]
+        return 0.0;
     return 2.0 * standard_gamma(source, caches, df * 0.5);
 }
 
@@ -178,8 +203,8 @@ double noncentral_square(U &source, DeviateCaches &caches, double df, double lam
 // genf_.
 template <class U>
 double f_deviate(U &source, DeviateCaches &caches, double dfn, double dfd) {
-    double xnum = 2.0 * standard_gamma(source, caches, dfn / 2.0) / dfn;
-    double xden = 2.0 * standard_gamma(source, caches, dfd / 2.0) / dfd;
+    double xnum = chisquare_deviate(source, caches, dfn) / dfn;
+    double xden = chisquare_deviate(source, caches, dfd) / dfd;
     return f_detail::ratio(xnum, xden, "F: generated numbers would cause overflow", " GENF returning 1.0E37");
 }
 
@@ -193,7 +218,7 @@ double noncentral_chisquare_deviate(U &source, DeviateCaches &caches, double df,
 template <class U>
 double noncentral_f_deviate(U &source, DeviateCaches &caches, double dfn, double dfd, double xnonc) {
     double xnum = f_detail::noncentral_square(source, caches, dfn, xnonc, true);
-    double xden = 2.0 * standard_gamma(source, caches, dfd / 2.0) / dfd;
+    double xden = chisquare_deviate(source, caches, dfd) / dfd;
     return f_detail::ratio(xnum, xden, "nf: Generated numbers would cause overflow", " returning 1.0E37");
 }
 

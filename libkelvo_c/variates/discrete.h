@@ -407,6 +407,8 @@ int negative_binomial_deviate(U &source, DeviateCaches &caches, int n, double pr
     if (!(prob >= 0.0 && prob <= 1.0) || n < 0) return kOutsideDomain;
     // Zero successes are reached after zero failures.
     if (n == 0) return 0;
+    // -0 is the probability 0 (no success ever: the largest count), as +0 is.
+    if (prob == 0.0) prob = 0.0;
     double r = prob / (1.0 - prob);
     double y = standard_gamma(source, caches, static_cast<double>(n)) / r;
     return poisson_deviate(source, caches, y);

@@ -304,7 +304,12 @@ double standard_gamma(U &source, DeviateCaches &caches, double a) {
 // genunf_, gennor_, gengam_ (a the rate, r the shape), genexp_.
 template <class U>
 double uniform_deviate(U &source, DeviateCaches &, double low, double high) {
-    return low + (high - low) * source.uniform();
+    const double u = source.uniform();
+    const double width = high - low;
+    // Bounds whose difference overflows: weighted, so that nothing overflows.
+    if (std::isinf(width) && std::isfinite(low) && std::isfinite(high)) [[unlikely]]
+        return low * (1.0 - u) + high * u;
+    return low + width * u;
 }
 
 template <class U>

@@ -200,17 +200,16 @@ TEST_F(SeedGateways, RefusedSeedingsChangeNothing) {
     }
 }
 
-TEST_F(SeedGateways, ARefusedFsultraStateKeepsTheComponentsThatPassed) {
+TEST_F(SeedGateways, ARefusedFsultraStateStoresNothing) {
     select("fsultra");
     ASSERT_EQ(set_state_fsultra_simple(1, 2), 1);
     auto before = state();
     auto s = before;
-    s[0] = 12;  // passes
+    s[0] = 12;  // passes, but the vector as a whole is refused
     s[1] = 0.5;
     auto r = call("kelvo_grandsetsd", {column(s)});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "error 999");
-    before[0] = 12;
     EXPECT_EQ(state(), before);
 }
 

@@ -178,7 +178,7 @@ TEST(Fsultra, BadSeedsAreRefusedAndChangeNothing) {
 
 // Each of the first three components is stored as soon as it passes its check: a vector
 // refused at component k has already replaced the ones before k, and nothing else.
-TEST(Fsultra, StateVectorChecksStoreEachComponentAsItPasses) {
+TEST(Fsultra, StateVectorChecksRefuseTheWholeVectorBeforeStoringAny) {
     struct Case {
         int component;
         double value;
@@ -211,9 +211,7 @@ TEST(Fsultra, StateVectorChecksStoreEachComponentAsItPasses) {
         int result = 1;
         EXPECT_EQ(printed([&] { result = set_state_fsultra(s.data()); }), c.message);
         EXPECT_EQ(result, 0);
-        std::array<double, 40> expected = before;
-        for (int k = 0; k < c.component; ++k) expected[k] = s[k];
-        EXPECT_EQ(fsultra_state(), expected) << "component " << c.component << " value " << c.value;
+        EXPECT_EQ(fsultra_state(), before) << "component " << c.component << " value " << c.value;
     }
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../data/long_stream_digests.h"
 #include "../data/stream_digests.h"
 #include "digest.h"
 #include "kelvo/kelvo.h"
@@ -227,6 +228,66 @@ TEST(StreamDigest, EveryCaseOfEveryGeneratorDrawsAsBefore) {
     }
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(compared, static_cast<int>(6 * cases().size())) << "every case of every generator has a digest";
+}
+
+// Each deviate's main method at a few parameter sets over 200,000 draws from mt, against
+// tests/data/long_stream_digests.h: a change that moves only a few draws in that many (a
+// threshold between two branches of an algorithm) shows here. The digests are those of the
+// library before its generators and deviates were restructured (the same as the table this
+// test writes today); after a deliberate change, rewritten with
+//   KELVO_WRITE_LONG_STREAM_DIGESTS=tests/data/long_stream_digests.h build/tests/stream_digest_test
+constexpr int kLongDraws = 200000;
+
+const std::map<std::string, std::function<double()>> &long_cases() {
+    static const std::map<std::string, std::function<double()>> all = {
+        {"snorm", snorm_},
+        {"sexpo", sexpo_},
+        {"sgamma(0.3)", [] { return gamma_of(0.3); }},
+        {"sgamma(3.686)", [] { return gamma_of(3.686); }},
+        {"sgamma(200)", [] { return gamma_of(200.0); }},
+        {"genbet(0.5, 0.5)", [] { return beta_of(0.5, 0.5); }},
+        {"genbet(30, 20)", [] { return beta_of(30, 20); }},
+        {"ignbin(100, 0.4)", [] { return bin_of(100, 0.4); }},
+        {"ignbin(1000, 0.7)", [] { return bin_of(1000, 0.7); }},
+        {"ignbin(60, 0.5)", [] { return bin_of(60, 0.5); }},
+        {"ignpoi(5)", [] { return poi_of(5); }},
+        {"ignpoi(20)", [] { return poi_of(20); }},
+        {"ignpoi(1e6)", [] { return poi_of(1e6); }},
+    };
+    return all;
+}
+
+uint64_t long_digest_of(const std::function<double()> &draw) {
+    seed_generator(0);
+    Digest d;
+    for (int i = 0; i < kLongDraws; ++i) d.add(draw());
+    return d.value();
+}
+
+TEST(StreamDigest, LongStreamsOfEachMainMethodDrawAsBefore) {
+    if (const char *path = std::getenv("KELVO_WRITE_LONG_STREAM_DIGESTS")) {
+        FILE *out = std::fopen(path, "w");
+        ASSERT_NE(out, nullptr) << path;
+        std::fprintf(out,
+                     "// Written by tests/variates/stream_digest_test.cpp (KELVO_WRITE_LONG_STREAM_DIGESTS); do not\n"
+                     "// edit. FNV-1a digests of 200,000 draws from mt of each case.\n#pragma once\n\n#include <cstdint>\n\n"
+                     "namespace kelvo_test {\n\nstruct LongStreamDigest {\n    const char *draws;\n    uint64_t digest;\n};\n\n"
+                     "inline constexpr LongStreamDigest kLongStreamDigests[] = {\n");
+        for (const auto &[name, draw] : long_cases())
+            std::fprintf(out, "    {\"%s\", 0x%016llxull},\n", name.c_str(),
+                         static_cast<unsigned long long>(long_digest_of(draw)));
+        std::fprintf(out, "};\n\n}  // namespace kelvo_test\n");
+        std::fclose(out);
+        GTEST_SKIP() << "table written to " << path;
+    }
+    int compared = 0;
+    for (const auto &row : kelvo_test::kLongStreamDigests) {
+        auto found = long_cases().find(row.draws);
+        ASSERT_NE(found, long_cases().end()) << row.draws;
+        EXPECT_EQ(long_digest_of(found->second), row.digest) << row.draws;
+        ++compared;
+    }
+    EXPECT_EQ(compared, static_cast<int>(long_cases().size())) << "every case has a digest";
 }
 
 }  // namespace
