@@ -113,7 +113,9 @@ TEST_F(Refusals, ChangeNoGeneratorWhicheverIsCurrent) {
             const std::vector<double> before = all_states();
             const int before_messages = messages;
             EXPECT_EQ(r.call(), 0) << r.what;
-            if (!r.silent) EXPECT_GT(messages, before_messages) << r.what << ": refused without saying why";
+            if (!r.silent) {
+                EXPECT_GT(messages, before_messages) << r.what << ": refused without saying why";
+            }
             EXPECT_EQ(all_states(), before) << r.what << " with generator " << current << " current";
         }
     }

@@ -16,7 +16,7 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-const std::vector<double> kEdges = {-0.0, 0.0, 5e-324, 1e-300, 0.5, 1, 3, 1e10, 1e300, 1.8e308, kInf, -1, kNaN};
+const std::vector<double> kEdges = {-0.0, 0.0, 5e-324, 1e-300, 0.5, 1, 3, 1e10, 1e300, 1.7e308, kInf, -1, kNaN};
 
 int messages = 0;
 void count_message(const char *, void *) { ++messages; }
