@@ -209,7 +209,8 @@ TEST_F(SeedGateways, ARefusedFsultraStateKeepsTheComponentsThatPassed) {
     s[1] = 0.5;
     auto r = call("kelvo_grandsetsd", {column(s)});
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "error 999");
+    EXPECT_EQ(r.error, "kelvo_grandsetsd: The second component of the fsultra state, must be 0 or 1\n");
+    EXPECT_EQ(console, "");
     before[0] = 12;
     EXPECT_EQ(state(), before);
 }
