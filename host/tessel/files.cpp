@@ -70,6 +70,8 @@ std::optional<double> parse_cell(std::string_view cell) {
     return sign * x;
 }
 
+std::string columns(std::size_t n) { return std::to_string(n) + (n == 1 ? " column" : " columns"); }
+
 }  // namespace
 
 std::vector<std::optional<Value>> builtin_writecsv(Interpreter&, std::vector<Value>& args, int, const Expr& call) {
@@ -129,8 +131,8 @@ std::vector<std::optional<Value>> builtin_readcsv(Interpreter&, std::vector<Valu
         }
         ++count;
         if (rows > 0 && count != cols)
-            throw Error(call.text + ": " + file + ": row " + std::to_string(rows + 1) + " has " + std::to_string(count) +
-                            " columns, the rows before it " + std::to_string(cols),
+            throw Error(call.text + ": " + file + ": row " + std::to_string(rows + 1) + " has " + columns(count) +
+                            ", the rows before it " + columns(cols),
                         call.where);
         cols = count;
         ++rows;
