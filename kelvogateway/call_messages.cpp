@@ -3,7 +3,7 @@
 // being printed; a text already shown five times in the call is only counted.
 #include "call_messages.h"
 
-#include <cstring>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
