@@ -313,4 +313,23 @@ TEST_F(SeedGateways, Phr2sdGivesTheTwoSeedsOfThePhrase) {
     }
 }
 
+// Outside a gateway call (a program using the library with the plug-in loaded) a library
+// message is printed at once, not held for a call's end, and names our functions.
+TEST(LibraryMessages, OutsideACallPrintAtOnceInOurNames) {
+    std::string error;
+    ASSERT_TRUE(tessel::load_toolbox(KELVO_LOADER, error)) << error;
+    std::array<double, 4> saved{};
+    get_state_clcg4(0, saved.data());
+    const double seeds[4] = {1, 2, 3, 4};
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(kelvo_process_generator_set_state(2, seeds), 1);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("use kelvo_grandsetall(s1, s2, s3, s4) if you want recover it."), std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("grand(\"setall\""), std::string::npos) << printed;
+    testing::internal::CaptureStdout();
+    kelvo_process_generator_set_state(2, saved.data());
+    testing::internal::GetCapturedStdout();
+}
+
 }  // namespace
