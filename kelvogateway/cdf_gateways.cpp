@@ -143,23 +143,23 @@ void CdfDefaultError(const char *const *names, int status, double bound) {
     // The name is printed whole (%s): the names are words such as "Xn" and "Pnonc".
     const char *name = names[-status - 2];
     if (bound <= 1e-300)
-        Tesselerror(999, "Input argument %s is out of range.\nBound exceeded: %f\n", name, 0.0);
+        Tesselerror(999, "Input argument %s is out of range.\nBound exceeded: %g\n", name, 0.0);
     else if (bound >= 1e300)
         Tesselerror(999, "Input argument %s is out of range.\nBound exceeded: %s\n", name, "%inf");
     else
-        Tesselerror(999, "Input argument %s is out of range.\nBound exceeded: %f\n", name, bound);
+        Tesselerror(999, "Input argument %s is out of range.\nBound exceeded: %g\n", name, bound);
 }
 
 void cdfLowestSearchError(double bound) {
     const double value = bound >= 0 && bound <= 1e-300 ? 0.0 : bound;
-    Tesselerror(999, gettext("Answer appears to be lower than lowest search bound %f\n"), value);
+    Tesselerror(999, gettext("Answer appears to be lower than lowest search bound %g\n"), value);
 }
 
 void cdfGreatestSearchError(double bound) {
     if (bound >= 1e300)
         Tesselerror(999, gettext("Answer appears to be higher than greatest search bound %s\n"), "%inf");
     else
-        Tesselerror(999, gettext("Answer appears to be higher than greatest search bound %f\n"), bound);
+        Tesselerror(999, gettext("Answer appears to be higher than greatest search bound %g\n"), bound);
 }
 
 int kelvo_cdfbase(char *fname, int nin, int nout, const int *index, const char *option,

@@ -98,7 +98,7 @@ int tessel_kelvo_grandbet(char *fname) {
     int out = 0;
     if (!fetch_and_create(fname, {{"d", "A"}, {"d", "B"}}, in, out)) return 0;
     if (in.value(0) < kSmallestBetaShape || in.value(1) < kSmallestBetaShape) {
-        Tesselerror(999, gettext("Rand(...,'bet',..): A or B < %f\n"), kSmallestBetaShape);
+        Tesselerror(999, gettext("kelvo_grandbet(m, n, A, B): A or B < %g\n"), kSmallestBetaShape);
         return 0;
     }
     fill_and_bind(in, out, [&](double *x, int64_t k) { fill_genbet(x, k, in.address(0), in.address(1)); });
@@ -123,7 +123,7 @@ int tessel_kelvo_grandgam(char *fname) {
     int out = 0;
     if (!fetch_and_create(fname, {{"d", "shape"}, {"d", "scale"}}, in, out)) return 0;
     if (in.value(0) <= 0.0 || in.value(1) <= 0.0) {
-        raise_plain("grand(..'gam',A,R) : A <= 0.0 or R <= 0.0\n");
+        raise_plain("kelvo_grandgam(m, n, A, R) : A <= 0.0 or R <= 0.0\n");
         return 0;
     }
     // The value given as scale is the routine's rate: its first argument.

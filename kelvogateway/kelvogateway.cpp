@@ -2,6 +2,7 @@
 // entry hands the matching gateway function to the host's wrapper.
 #include <array>
 
+#include "call_messages.h"
 #include "gateway_common.h"
 #include "gateways.h"
 #include "kelvo/kelvo.h"
@@ -59,10 +60,10 @@ constexpr std::array<DispatchRow, 34> dispatch_table = {{
     {tessel_gateway, tessel_kelvo_cdft, "kelvo_cdft"},
 }};
 
-// The library's messages go to the host's console, as the plug-in's own lines do; connected
-// when the host loads the plug-in.
-void to_host_console(const char *message, void *) { tesselprint("%s", message); }
-[[maybe_unused]] const bool messages_to_host_console = (kelvo_set_message_handler(to_host_console, nullptr), true);
+// The library's messages go to the host's console, counted per call; connected when the host
+// loads the plug-in.
+[[maybe_unused]] const bool messages_to_host_console =
+    (kelvo_set_message_handler(kelvo::gateway::library_message, nullptr), true);
 
 }  // namespace
 
@@ -82,6 +83,8 @@ extern "C" int kelvogateway_(void) {
         }
     }
     static_cast<ApiContext *>(pvApiCtx)->name = row.name;
+    kelvo::gateway::begin_call_messages();
     row.wrapper(const_cast<char *>(row.name), row.function);
+    kelvo::gateway::end_call_messages();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "call_messages.h"
 #include "gateway_common.h"
 #include "gateways.h"
 #include "kelvo/kelvo.h"
@@ -142,7 +143,7 @@ int tessel_kelvo_grandmn(char *fname) {
     int ierr = 0;
     setgmn_(tessel_stk(mean.index), tessel_stk(cov.index), &p, &p, tessel_stk(parm), &ierr);
     if (ierr == 1) {
-        TesselError(999);
+        raise_library_refusal(fname);
         return 0;
     }
     double *x = tessel_stk(out);

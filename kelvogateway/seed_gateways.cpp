@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "call_messages.h"
 #include "gateway_common.h"
 #include "gateways.h"
 #include "kelvo/kelvo.h"
@@ -35,10 +36,10 @@ Kind kind(int g) {
 }
 // The size message of a scalar seed, by input position.
 constexpr std::array<const char *, 4> kSeedNotScalar = {
+    "%s: Wrong type for first input argument: Scalar expected.\n",
     "%s: Wrong type for second input argument: Scalar expected.\n",
     "%s: Wrong type for third input argument: Scalar expected.\n",
     "%s: Wrong type for fourth input argument: Scalar expected.\n",
-    "%s: Wrong type for fifth input argument: Scalar expected.\n",
 };
 
 // Raises error 999 with a translated format and its arguments.
@@ -107,7 +108,7 @@ int seed_current(char *fname, const Kind &row) {
     int rows = 0, cols = 0, l = 0;
     if (!fetch(1, "d", rows, cols, l)) return -1;
     if (rows != row.state_length || cols != 1) {
-        raise_formatted("%s: Wrong size for second input argument: %dx%d expected.\n", fname, row.state_length, 1);
+        raise_formatted("%s: Wrong size for first input argument: %dx%d expected.\n", fname, row.state_length, 1);
         return -1;
     }
     return row.set_state(tessel_stk(l));
@@ -130,7 +131,7 @@ int tessel_kelvo_grandsetgen(char *fname) {
             return 0;
         }
     }
-    raise_formatted("%s: Wrong value for second input argument: '%s', '%s', '%s', '%s', '%s' or '%s' expected.\n",
+    raise_formatted("%s: Wrong value for first input argument: '%s', '%s', '%s', '%s', '%s' or '%s' expected.\n",
                     fname, kind(0).name, kind(1).name, kind(2).name, kind(3).name, kind(4).name, kind(5).name);
     return 0;
 }
@@ -154,7 +155,7 @@ int tessel_kelvo_grandsetsd(char *fname) {
     int result = seed_current(fname, row);
     if (result < 0) return 0;
     if (result == 0) {
-        TesselError(999);
+        raise_library_refusal(fname);
         return 0;
     }
     bind_output(1, 0);
@@ -188,7 +189,7 @@ int tessel_kelvo_grandsetall(char *fname) {
         s[k - 1] = *tessel_stk(l);
     }
     if (!set_initial_seed_clcg4(s[0], s[1], s[2], s[3])) {
-        TesselError(999);
+        raise_library_refusal(fname);
         return 0;
     }
     bind_output(1, 1);
@@ -202,7 +203,7 @@ int tessel_kelvo_grandsetcgn(char *fname) {
     std::optional<int> g;
     if (!fetch_first_integer(g)) return 0;
     if (!g || *g < 0 || *g > kVirtualGenerators - 1) {
-        raise_formatted("%s: Wrong value for second input argument: Must be between %d and %d.\n", fname, 0,
+        raise_formatted("%s: Wrong value for first input argument: Must be between %d and %d.\n", fname, 0,
                         kVirtualGenerators - 1);
         return 0;
     }
@@ -229,7 +230,7 @@ int tessel_kelvo_grandinitgn(char *fname) {
     std::optional<int> k;
     if (!fetch_first_integer(k)) return 0;
     if (!k || *k < -1 || *k > 1) {
-        raise_formatted("%s: Wrong value for second input argument: %d, %d or %d expected.\n", fname, -1, 0, 1);
+        raise_formatted("%s: Wrong value for first input argument: %d, %d or %d expected.\n", fname, -1, 0, 1);
         return 0;
     }
     // -1: back to the initial seed, 0: back to the segment start, 1: on to the next segment.
@@ -244,7 +245,7 @@ int tessel_kelvo_grandadvnst(char *fname) {
     std::optional<int> k;
     if (!fetch_first_integer(k)) return 0;
     if (!k || *k < 1) {
-        raise_formatted("%s: Wrong value for second input argument: Must be > %d.\n", fname, 0);
+        raise_formatted("%s: Wrong value for first input argument: Must be > %d.\n", fname, 0);
         return 0;
     }
     advance_state_clcg4(get_current_generator_clcg4(), *k);

@@ -7,6 +7,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <exception>
 
@@ -85,6 +87,18 @@ Value take_variable(const detail::Variable &var) {
     return v;
 }
 
+// An error as the user reads it: a message that does not begin with the function's name
+// (a parameter-value message, a bare error code) gets the name in front, in place of any
+// blanks it began with.
+std::string named_error(const std::string &fname, std::string message) {
+    const auto word_ends = [&](size_t at) {
+        return at >= message.size() || !(std::isalnum(static_cast<unsigned char>(message[at])) || message[at] == '_');
+    };
+    if (message.starts_with(fname) && word_ends(fname.size())) return message;
+    message.erase(0, std::min(message.find_first_not_of(' '), message.size()));
+    return fname + ": " + message;
+}
+
 CallResult run_call(const ToolboxFunction &f, const std::vector<Value> &args, int nout) {
     CallResult result;
     auto &state = detail::call_state();
@@ -111,7 +125,7 @@ CallResult run_call(const ToolboxFunction &f, const std::vector<Value> &args, in
     detail::toolbox_entry(f.toolbox)();
 
     if (call_error_pending()) {
-        result.error = take_call_error();
+        result.error = named_error(f.name, take_call_error());
         return result;
     }
     for (int k = 0; k < nout; ++k) {

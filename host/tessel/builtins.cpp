@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "display.h"
+#include "files.h"
 #include "interpreter.h"
+#include "plots.h"
 #include "values.h"
 
 namespace tessel {
@@ -148,14 +150,18 @@ const Interpreter::Builtin kBuiltins[] = {
     {"eye", 1, 2, 1, construct<2>},
     {"format", 0, 1, 1, BuiltinAccess::format},
     {"help", 0, 0, 0, BuiltinAccess::help},
+    {"hist", 2, 4, 0, builtin_hist},
     {"log", 1, 1, 1, elementwise<f_log>},
     {"max", 1, 1, 1, max},
     {"mean", 1, 1, 1, mean},
     {"min", 1, 1, 1, min},
     {"ones", 1, 2, 1, construct<1>},
+    {"plot", 3, 4, 0, builtin_plot},
+    {"readcsv", 1, 1, 1, builtin_readcsv},
     {"size", 1, 2, 2, size},
     {"sqrt", 1, 1, 1, elementwise<f_sqrt>},
     {"sum", 1, 1, 1, sum},
+    {"writecsv", 2, 2, 0, builtin_writecsv},
     {"zeros", 1, 2, 1, construct<0>},
 };
 

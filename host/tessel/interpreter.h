@@ -46,6 +46,8 @@ public:
     // The status asked for by `exit` / `exit(n)`, valid after run() returned Status::Exit.
     int exit_code() const { return exit_code_; }
     int digits() const { return digits_; }
+    // Where results go; builtins that draw write there too.
+    std::ostream& output() { return out_; }
     const Value* variable(const std::string& name) const;
 
 private:

@@ -78,9 +78,10 @@ TEST_F(VectorGateways, GrandmnRefusingCovDrawsNothing) {
     testing::internal::CaptureStdout();
     auto result = tessel::call_toolbox_function(*tessel::find_toolbox_function("kelvo_grandmn"),
                                                 {Value::scalar(3), matrix(2, 1, {0, 0}), matrix(2, 2, {1, 2, 2, 1})}, 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Rand: COV not positive definite\n");
+    // The library's reason is the error, not a console line.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, "error 999");
+    EXPECT_EQ(result.error, "kelvo_grandmn: Rand: COV not positive definite\n");
     EXPECT_EQ(mt_state(), before);
 }
 

@@ -209,7 +209,8 @@ TEST_F(SeedGateways, ARefusedFsultraStateStoresNothing) {
     s[1] = 0.5;
     auto r = call("kelvo_grandsetsd", {column(s)});
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "error 999");
+    EXPECT_EQ(r.error, "kelvo_grandsetsd: The second component of the fsultra state, must be 0 or 1\n");
+    EXPECT_EQ(console, "");
     EXPECT_EQ(state(), before);
 }
 
@@ -309,6 +310,25 @@ TEST_F(SeedGateways, Phr2sdGivesTheTwoSeedsOfThePhrase) {
         EXPECT_EQ(r.outputs[0]->rows, 1);
         EXPECT_EQ(r.outputs[0]->real, (std::vector<double>{double(s1), double(s2)}));
     }
+}
+
+// Outside a gateway call (a program using the library with the plug-in loaded) a library
+// message is printed at once, not held for a call's end, and names our functions.
+TEST(LibraryMessages, OutsideACallPrintAtOnceInOurNames) {
+    std::string error;
+    ASSERT_TRUE(tessel::load_toolbox(KELVO_LOADER, error)) << error;
+    std::array<double, 4> saved{};
+    get_state_clcg4(0, saved.data());
+    const double seeds[4] = {1, 2, 3, 4};
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(kelvo_process_generator_set_state(2, seeds), 1);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("use kelvo_grandsetall(s1, s2, s3, s4) if you want recover it."), std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("grand(\"setall\""), std::string::npos) << printed;
+    testing::internal::CaptureStdout();
+    kelvo_process_generator_set_state(2, saved.data());
+    testing::internal::GetCapturedStdout();
 }
 
 }  // namespace

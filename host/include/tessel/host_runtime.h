@@ -50,7 +50,8 @@ std::vector<std::string> toolbox_function_names();
 
 struct CallResult {
     bool ok = false;
-    // When !ok: the error exactly as raised ("error 999" when raised without text).
+    // When !ok: the error as raised, with the function's name and ": " in front unless it began
+    // with the name ("kelvo_grandnor: SD < 0.0\n", "f: error 999" when raised without text).
     std::string error;
     // One entry per requested output; empty where the function bound nothing.
     std::vector<std::optional<Value>> outputs;
