@@ -48,6 +48,12 @@ public:
     int digits() const { return digits_; }
     const Value* variable(const std::string& name) const;
 
+    // For help and name completion.
+    std::ostream& output() { return out_; }
+    std::vector<std::string> variable_names() const;
+    static std::vector<std::string> builtin_names();
+    std::vector<std::string> toolbox_names() { return toolboxes_.names(); }
+
 private:
     using Results = std::vector<std::optional<Value>>;
     friend struct BuiltinAccess;
@@ -66,7 +72,6 @@ private:
     // The builtins (builtins.cpp).
     static const Builtin* find_builtin(std::string_view name);
     Results call_builtin(const Builtin& b, const Expr& e, int nout);
-    Results builtin_help();
 
     std::ostream& out_;
     std::ostream& err_;
