@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -115,6 +116,46 @@ TEST(HelpOptions, MatchWhatTheFunctionsAccept) {
         }
     }
     EXPECT_EQ(calls, 42);  // every option of the eleven functions
+}
+
+// The argument counts of the calling forms are the ones the function accepts: too many
+// arguments make it say what it expects. kelvo_grandsetsd's forms name the generator each is for.
+TEST(HelpForms, ArgumentCountsMatchWhatTheFunctionsAccept) {
+    int checked = 0;
+    for (const tessel::ToolboxHelp& h : tessel::toolbox_help()) {
+        if (!h.options.empty()) continue;
+        std::map<std::string, std::pair<long, long>> counts;  // per generator ("" for any): fewest, most
+        for (std::string_view form : h.forms) {
+            const std::size_t open = form.find('('), close = form.find(')');
+            ASSERT_NE(close, std::string_view::npos) << form;
+            const std::string_view args = form.substr(open + 1, close - open - 1);
+            const long n = args.empty() ? 0 : std::count(args.begin(), args.end(), ',') + 1;
+            std::string rest(form.substr(close + 1));
+            rest.erase(0, rest.find_first_not_of(' '));
+            const std::string generator = rest.empty() ? "" : rest.substr(0, rest.find(':'));
+            auto [it, fresh] = counts.try_emplace(generator, n, n);
+            it->second = {std::min(it->second.first, n), std::max(it->second.second, n)};
+        }
+        for (const auto& [generator, range] : counts) {
+            // The seeding forms take at most four inputs whatever the generator: one too many
+            // for that generator, or one too few when it takes four.
+            std::string call = std::string(h.name) + "(1, 1, 1, 1, 1, 1, 1)";
+            if (!generator.empty()) {
+                const long n = range.second < 4 ? range.second + 1 : range.first - 1;
+                call = "kelvo_grandsetgen(\"" + generator + "\"); " + std::string(h.name) + "(";
+                for (long i = 0; i < n; ++i) call += i ? ", 1" : "1";
+                call += ")";
+            }
+            const Session r = run_tessel(call);
+            const std::string expected = range.first == range.second
+                                             ? std::to_string(range.first) + " expected."
+                                             : std::to_string(range.first) + " to " + std::to_string(range.second) + " expected.";
+            EXPECT_NE(r.out.find("Wrong number of input arguments: " + expected), std::string::npos)
+                << h.name << " " << generator << ": the forms say " << expected << " The function says: " << r.out;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 23 + 5);  // every function without options, kelvo_grandsetsd once per generator
 }
 
 TEST(HelpText, OneFunctionShowsFormsOptionsReturnsAndExample) {
