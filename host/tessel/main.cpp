@@ -163,12 +163,19 @@ public:
     bool read(std::string& line) {
         done_ = eof_ = false;
         reader_ = this;
+        // Ctrl-C is let through only while waiting for a key, so that one arriving just before
+        // the wait ends it rather than waiting for the next key.
+        sigset_t interrupt, waiting;
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        sigprocmask(SIG_BLOCK, &interrupt, &waiting);
+        sigdelset(&waiting, SIGINT);
         rl_callback_handler_install("--> ", on_line);
         while (!done_) {
             fd_set ready;
             FD_ZERO(&ready);
             FD_SET(fileno(rl_instream), &ready);
-            const int n = select(fileno(rl_instream) + 1, &ready, nullptr, nullptr, nullptr);
+            const int n = pselect(fileno(rl_instream) + 1, &ready, nullptr, nullptr, nullptr, &waiting);
             if (tessel::interrupt_requested.exchange(false)) {
                 // Ctrl-C at the prompt drops what was typed and asks again.
                 rl_free_line_state();
@@ -182,6 +189,7 @@ public:
             }
             if (n > 0) rl_callback_read_char();
         }
+        sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
         if (eof_) {
             std::fputc('\n', rl_outstream);
             return false;
