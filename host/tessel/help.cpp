@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <sstream>
 
-#include "display.h"
 #include "error.h"
 #include "interpreter.h"
 
