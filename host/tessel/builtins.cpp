@@ -6,6 +6,7 @@
 
 #include "display.h"
 #include "files.h"
+#include "help.h"
 #include "interpreter.h"
 #include "plots.h"
 #include "values.h"
@@ -133,7 +134,6 @@ struct BuiltinAccess {
         in.digits_ = static_cast<int>(integer_arg(args, 0, 1, 17, call));
         return {};
     }
-    static Results help(Interpreter& in, std::vector<Value>&, int, const Expr&) { return in.builtin_help(); }
     static Results exit(Interpreter& in, std::vector<Value>& args, int, const Expr& call) {
         in.exit_code_ = args.empty() ? 0 : static_cast<int>(integer_arg(args, 0, 0, 255, call));
         throw ExitRequest{};
@@ -149,7 +149,7 @@ const Interpreter::Builtin kBuiltins[] = {
     {"exp", 1, 1, 1, elementwise<f_exp>},
     {"eye", 1, 2, 1, construct<2>},
     {"format", 0, 1, 1, BuiltinAccess::format},
-    {"help", 0, 0, 0, BuiltinAccess::help},
+    {"help", 0, 1, 0, help_builtin},
     {"hist", 2, 4, 0, builtin_hist},
     {"log", 1, 1, 1, elementwise<f_log>},
     {"max", 1, 1, 1, max},
@@ -192,26 +192,10 @@ Interpreter::Results Interpreter::call_builtin(const Builtin& b, const Expr& e, 
     return b.fn(*this, args, nout, e);
 }
 
-Interpreter::Results Interpreter::builtin_help() {
-    // Names wrapped into lines of about 72 columns.
-    auto list = [this](const std::vector<std::string>& names) {
-        std::string line;
-        for (const std::string& n : names) {
-            if (!line.empty() && line.size() + 1 + n.size() > 72) {
-                out_ << line << '\n';
-                line.clear();
-            }
-            line += line.empty() ? "   " + n : " " + n;
-        }
-        out_ << (line.empty() ? "   (none)" : line) << '\n';
-    };
-    std::vector<std::string> builtins;
-    for (const Builtin& b : kBuiltins) builtins.emplace_back(b.name);
-    out_ << "Builtin functions:\n";
-    list(builtins);
-    out_ << "Toolbox functions:\n";
-    list(toolboxes_.names());
-    return {};
+std::vector<std::string> Interpreter::builtin_names() {
+    std::vector<std::string> names;
+    for (const Builtin& b : kBuiltins) names.emplace_back(b.name);
+    return names;
 }
 
 }  // namespace tessel

@@ -105,6 +105,12 @@ const Value* Interpreter::variable(const std::string& name) const {
     return it == vars_.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> Interpreter::variable_names() const {
+    std::vector<std::string> names;
+    for (const auto& v : vars_) names.push_back(v.first);
+    return names;
+}
+
 Interpreter::Status Interpreter::run(std::string_view source, std::string_view origin) {
     try {
         // The whole text is checked for syntax errors first, so that a script with one runs

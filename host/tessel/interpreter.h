@@ -46,9 +46,14 @@ public:
     // The status asked for by `exit` / `exit(n)`, valid after run() returned Status::Exit.
     int exit_code() const { return exit_code_; }
     int digits() const { return digits_; }
-    // Where results go; builtins that draw write there too.
+    // Where results go; help and the builtins that draw write there too.
     std::ostream& output() { return out_; }
     const Value* variable(const std::string& name) const;
+
+    // For help and name completion.
+    std::vector<std::string> variable_names() const;
+    static std::vector<std::string> builtin_names();
+    std::vector<std::string> toolbox_names() { return toolboxes_.names(); }
 
 private:
     using Results = std::vector<std::optional<Value>>;
@@ -68,7 +73,6 @@ private:
     // The builtins (builtins.cpp).
     static const Builtin* find_builtin(std::string_view name);
     Results call_builtin(const Builtin& b, const Expr& e, int nout);
-    Results builtin_help();
 
     std::ostream& out_;
     std::ostream& err_;

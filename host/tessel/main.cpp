@@ -1,8 +1,14 @@
 // tessel: the command-line host. Runs a script file, the text given with -e, standard input
-// as a script, or an interactive session when standard input is a terminal.
+// as a script, or an interactive session when standard input is a terminal (with a history
+// kept between sessions and Tab completing names when readline is there).
+#include <pwd.h>
+#include <sys/select.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +19,7 @@
 #include <tessel/host_runtime.h>
 
 #include "interpreter.h"
+#include "interrupt.h"
 
 #ifdef TESSEL_HAVE_READLINE
 #include <readline/history.h>
@@ -57,29 +64,207 @@ bool read_file(const char* path, std::string& text) {
     return !failed;
 }
 
-bool read_line(std::string& line) {
-#ifdef TESSEL_HAVE_READLINE
-    char* text = readline("--> ");
-    if (!text) return false;
-    line = text;
-    std::free(text);
-    if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
-    return true;
-#else
-    std::cout << "--> " << std::flush;
-    return static_cast<bool>(std::getline(std::cin, line));
-#endif
+// The file that keeps the interactive history: $TESSEL_HISTORY, else ~/.tessel_history.
+std::string history_file() {
+    if (const char* named = std::getenv("TESSEL_HISTORY"); named && *named) return named;
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        const passwd* user = getpwuid(getuid());
+        home = user ? user->pw_dir : nullptr;
+    }
+    return home && *home ? std::string(home) + "/.tessel_history" : std::string();
 }
 
-int interactive(tessel::Interpreter& in) {
-    std::string line;
-    while (read_line(line)) {
-        // An error is shown and the session goes on.
-        if (in.run(line, "") == tessel::Interpreter::Status::Exit) return in.exit_code();
+// Ctrl-C only raises the flag: at the prompt the line reader clears the line, while a
+// statement runs the interpreter stops at its next statement boundary.
+void on_interrupt(int) { tessel::interrupt_requested.store(true); }
+
+void catch_interrupts() {
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a read or select waiting at the prompt returns
+    sigaction(SIGINT, &action, nullptr);
+}
+
+constexpr std::size_t kHistoryLines = 1000;
+
+#ifdef TESSEL_HAVE_READLINE
+
+tessel::Interpreter* completing_for = nullptr;
+
+// Names for Tab: variables, builtins and toolbox functions, gathered once per completion.
+char* next_name(const char* text, int state) {
+    static std::vector<std::string> names;
+    static std::size_t at;
+    if (state == 0) {
+        names = completing_for->variable_names();
+        for (std::string& n : tessel::Interpreter::builtin_names()) names.push_back(std::move(n));
+        for (std::string& n : completing_for->toolbox_names()) names.push_back(std::move(n));
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        at = 0;
     }
-#ifndef TESSEL_HAVE_READLINE
-    std::cout << '\n';  // readline ends the prompt line itself
+    const std::size_t length = std::strlen(text);
+    while (at < names.size()) {
+        const std::string& n = names[at++];
+        if (n.compare(0, length, text) == 0) return strdup(n.c_str());
+    }
+    return nullptr;
+}
+
+// Whether position `end` of the line is inside a string.
+bool in_string(int end) {
+    char quote = 0;
+    for (int i = 0; i < end && rl_line_buffer[i]; ++i) {
+        const char c = rl_line_buffer[i];
+        if (quote ? c == quote : (c == '"' || c == '\'')) quote = quote ? 0 : c;
+    }
+    return quote != 0;
+}
+
+// Inside a string the word is all of it since the quote (a file name, slashes included).
+char* word_breaks() {
+    static char names[] = " \t\n\"'`@$><=;|&{}()[],+-*/\\^~:.!";
+    static char strings[] = "\"'";
+    return in_string(rl_point) ? strings : names;
+}
+
+// Inside a string Tab completes file names (for the file arguments); elsewhere names.
+char** complete(const char* text, int start, int) {
+    if (in_string(start)) return nullptr;
+    rl_attempted_completion_over = 1;
+    rl_completion_append_character = '\0';  // a name is followed by '(' or an operator, not a space
+    return rl_completion_matches(text, next_name);
+}
+
+class LineReader {
+public:
+    explicit LineReader(tessel::Interpreter& in) : history_(history_file()) {
+        completing_for = &in;
+        rl_readline_name = "tessel";
+        rl_catch_signals = 0;  // Ctrl-C is ours (catch_interrupts)
+        rl_attempted_completion_function = complete;
+        rl_completion_word_break_hook = word_breaks;
+        rl_variable_bind("show-all-if-unmodified", "on");  // a second Tab lists the names that fit
+        using_history();
+        stifle_history(static_cast<int>(kHistoryLines));
+        if (!history_.empty() && read_history(history_.c_str()) != 0) {
+            // A first session starts the file, so that each line can be appended as it comes.
+            if (std::FILE* f = std::fopen(history_.c_str(), "a")) std::fclose(f);
+        }
+    }
+    ~LineReader() {
+        if (!history_.empty()) history_truncate_file(history_.c_str(), static_cast<int>(kHistoryLines));
+        completing_for = nullptr;
+    }
+
+    // The next line; false at the end of input (Ctrl-D on an empty line).
+    bool read(std::string& line) {
+        done_ = eof_ = false;
+        reader_ = this;
+        // Ctrl-C is let through only while waiting for a key, so that one arriving just before
+        // the wait ends it rather than waiting for the next key.
+        sigset_t interrupt, waiting;
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        sigprocmask(SIG_BLOCK, &interrupt, &waiting);
+        sigdelset(&waiting, SIGINT);
+        rl_callback_handler_install("--> ", on_line);
+        while (!done_) {
+            fd_set ready;
+            FD_ZERO(&ready);
+            FD_SET(fileno(rl_instream), &ready);
+            const int n = pselect(fileno(rl_instream) + 1, &ready, nullptr, nullptr, nullptr, &waiting);
+            if (tessel::interrupt_requested.exchange(false)) {
+                // Ctrl-C at the prompt drops what was typed and asks again.
+                rl_free_line_state();
+                rl_callback_sigcleanup();
+                rl_replace_line("", 0);
+                std::fputs("^C", rl_outstream);
+                rl_crlf();
+                rl_on_new_line();
+                rl_redisplay();
+                continue;
+            }
+            if (n > 0) rl_callback_read_char();
+        }
+        sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
+        if (eof_) {
+            std::fputc('\n', rl_outstream);
+            return false;
+        }
+        line = std::move(line_);
+        if (line.find_first_not_of(" \t") != std::string::npos) {
+            add_history(line.c_str());
+            if (!history_.empty()) append_history(1, history_.c_str());
+        }
+        return true;
+    }
+
+private:
+    // Removing the handler here keeps readline from showing the next prompt before the line has run.
+    static void on_line(char* text) {
+        rl_callback_handler_remove();
+        reader_->done_ = true;
+        reader_->eof_ = text == nullptr;
+        if (text) reader_->line_ = text;
+        std::free(text);
+    }
+
+    static inline LineReader* reader_ = nullptr;
+    std::string history_;
+    std::string line_;
+    bool done_ = false;
+    bool eof_ = false;
+};
+
+#else
+
+// Without readline: plain lines, Ctrl-C clears the line, no history file or completion.
+class LineReader {
+public:
+    explicit LineReader(tessel::Interpreter&) {}
+
+    bool read(std::string& line) {
+        line.clear();
+        std::cout << "--> " << std::flush;
+        for (char c;;) {
+            const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+            if (n < 0 && errno == EINTR) {
+                if (tessel::interrupt_requested.exchange(false)) {
+                    line.clear();
+                    std::cout << "\n--> " << std::flush;
+                }
+                continue;
+            }
+            if (n <= 0) {
+                if (!line.empty()) return true;
+                std::cout << '\n';
+                return false;
+            }
+            if (c == '\n') return true;
+            line += c;
+        }
+    }
+};
+
 #endif
+
+int interactive(tessel::Interpreter& in) {
+    catch_interrupts();
+    LineReader reader(in);
+    std::string line;
+    while (reader.read(line)) {
+        tessel::interrupt_requested.store(false);
+        // An error is shown and the session goes on.
+        const tessel::Interpreter::Status status = in.run(line, "");
+        // A Ctrl-C after the last statement boundary is for this line, not the next one.
+        tessel::interrupt_requested.store(false);
+        std::cout.flush();
+        std::fflush(stdout);
+        if (status == tessel::Interpreter::Status::Exit) return in.exit_code();
+    }
     return 0;
 }
 

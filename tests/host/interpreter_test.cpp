@@ -210,8 +210,8 @@ TEST_F(InterpreterTest, Builtins) {
 
 TEST_F(InterpreterTest, HelpListsBuiltinsAndToolboxes) {
     std::string text = ok("help");
-    EXPECT_NE(text.find("Builtin functions:\n   abs disp exit"), std::string::npos) << text;
-    EXPECT_NE(text.find("Toolbox functions:\n   tb_count tb_echo\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  Display and text:\n     disp format\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Toolbox functions:\n  Other:\n     tb_count tb_echo\n"), std::string::npos) << text;
 }
 
 TEST_F(InterpreterTest, ExitStopsTheProgram) {
@@ -296,7 +296,7 @@ TEST_F(InterpreterTest, EveryBuiltinChecksItsArity) {
         {"max()", "expected 1 argument, got 0"},        {"abs(1, 2)", "expected 1 argument, got 2"},
         {"sqrt()", "expected 1 argument, got 0"},       {"exp(1, 2)", "expected 1 argument, got 2"},
         {"log()", "expected 1 argument, got 0"},        {"disp()", "expected 1 argument, got 0"},
-        {"format(1, 2)", "expected 0 to 1 arguments, got 2"}, {"help(1)", "expected 0 arguments, got 1"},
+        {"format(1, 2)", "expected 0 to 1 arguments, got 2"}, {"help(1, 2)", "expected 0 to 1 arguments, got 2"},
         {"exit(1, 2)", "expected 0 to 1 arguments, got 2"},
     };
     for (const ErrorCase& c : cases) {
