@@ -2,40 +2,39 @@
 // search over [-1e150, 1e150] from the approximate t quantile, or DF by one over
 // [1e-300, 1e10]; both on the smaller tail.
 #include "driver_support.h"
+#include "kernel_calls.h"
 
-using namespace kelvo::cdf;
+namespace kelvo::cdf {
 
 namespace {
 
 constexpr double kLimit = 1e150;
 
+constexpr unsigned kT = argument_bit(2), kDf = argument_bit(3);
+constexpr std::array<unsigned, 4> kComputed = {0, kP | kQ, kT, kDf};
+
 }  // namespace
 
-extern "C" int cdft_(int *which, double *p, double *q, double *t, double *df, int *status,
-                     double *bound) {
+template <class Kernel>
+int t_driver(Kernel &cumt, int *which, double *p, double *q, double *t, double *df, int *status,
+             double *bound) {
     const int w = *which;
     if (which_out_of_range(w, 3, status, bound)) return 0;
-    constexpr unsigned computed[4] = {0, 0b11, 0b100, 0b1000};
-    if (nan_argument<4>({p, q, t, df}, computed[w], 0, status)) return 0;
+    if (nan_argument<4>({p, q, t, df}, kComputed[w], 0, status)) return 0;
 
-    if (w != 1) {
-        if (*p <= 0.0) return out_of_range(-2, 0.0, status, bound);
-        if (*p > 1.0) return out_of_range(-2, 1.0, status, bound);
-        if (*q <= 0.0) return out_of_range(-3, 0.0, status, bound);
-        if (*q > 1.0) return out_of_range(-3, 1.0, status, bound);
-    }
+    if (w != 1 && !check_probability_pair(*p, *q, Zero::refused, Zero::refused, status, bound)) return 0;
     if (w != 3 && *df <= 0.0) return out_of_range(-5, 0.0, status, bound);
     if (w != 1 && differs_from_one(*p + *q)) return sum_is_not_one(3, *p + *q, status, bound);
 
     *status = 0;
     if (w == 1) {
-        cumt_(t, df, p, q);
+        cumt(t, df, p, q);
         return 0;
     }
     const bool lower_tail = *p <= *q;
     double cum = 0.0, ccum = 0.0;
     auto evaluate = [&](double, double &fval) {
-        cumt_(t, df, &cum, &ccum);
+        cumt(t, df, &cum, &ccum);
         fval = lower_tail ? cum - *p : ccum - *q;
         return true;
     };
@@ -51,7 +50,7 @@ extern "C" int cdft_(int *which, double *p, double *q, double *t, double *df, in
                 start = 0.0;
             } else {
                 start = *t = lower_tail ? -kLimit : kLimit;
-                cumt_(t, df, &cum, &ccum);
+                cumt(t, df, &cum, &ccum);
                 if (lower_tail ? cum > *p : ccum > *q) {
                     *status = lower_tail ? 1 : 2;
                     *bound = start;
@@ -65,4 +64,16 @@ extern "C" int cdft_(int *which, double *p, double *q, double *t, double *df, in
         report(search(df, kTiny, kLargestDf, kSearchStart, evaluate), kTiny, kLargestDf, status, bound);
     }
     return 0;
+}
+
+template int t_driver(DirectKernel<cumt_> &, int *, double *, double *, double *, double *, int *,
+                      double *);
+template int t_driver(CachedT &, int *, double *, double *, double *, double *, int *, double *);
+
+}  // namespace kelvo::cdf
+
+extern "C" int cdft_(int *which, double *p, double *q, double *t, double *df, int *status,
+                     double *bound) {
+    kelvo::cdf::DirectKernel<cumt_> cumt;
+    return kelvo::cdf::t_driver(cumt, which, p, q, t, df, status, bound);
 }

@@ -68,9 +68,41 @@ inline bool which_out_of_range(int which, int largest, int *status, double *boun
     return true;
 }
 
+// Which of a driver's arguments a `which` computes (or leaves unread), as a mask with bit i
+// for argument i after `which`. P and Q come first in every driver.
+constexpr unsigned argument_bit(unsigned i) { return 1u << i; }
+constexpr unsigned kP = argument_bit(0);
+constexpr unsigned kQ = argument_bit(1);
+
+// Whether a probability of 0 is in range for a driver.
+enum class Zero { allowed, refused };
+
+// The range checks of a probability pair, P and Q (or X and Y, PR and OMPR, the arguments
+// at `position` and the next, counting `which` as the first): each in [0, 1], or in (0, 1]
+// where 0 is refused. A refused one gives status -position (P) or -position - 1 (Q) with the
+// limit it broke, and false.
+inline bool check_probability_pair(double p, double q, Zero p_zero, Zero q_zero, int *status,
+                                   double *bound, int position = 2) {
+    const auto below_range = [](double v, Zero zero) { return zero == Zero::allowed ? v < 0.0 : v <= 0.0; };
+    int code = 0;
+    double limit = 0.0;
+    if (below_range(p, p_zero))
+        code = -position;
+    else if (p > 1.0)
+        code = -position, limit = 1.0;
+    else if (below_range(q, q_zero))
+        code = -position - 1;
+    else if (q > 1.0)
+        code = -position - 1, limit = 1.0;
+    else
+        return true;
+    out_of_range(code, limit, status, bound);
+    return false;
+}
+
 // The NaN rule: when an argument the driver reads for this `which` is NaN (arguments in
 // `computed` are written, those in `ignored` never read), the computed ones become NaN and
-// the call succeeds. Masks have bit i for argument i after `which`.
+// the call succeeds.
 template <size_t N>
 bool nan_argument(const std::array<double *, N> &args, unsigned computed, unsigned ignored,
                   int *status) {
@@ -84,7 +116,8 @@ bool nan_argument(const std::array<double *, N> &args, unsigned computed, unsign
     return true;
 }
 
-struct Solve {
+// How a search or a zero finder ended.
+struct SolveOutcome {
     int status = 0;       // the solver's: 0, -1 or -100
     int below_range = 0;  // with -1: the answer lies below the range
     bool stopped = false; // the evaluation asked to stop (status 10)
@@ -94,10 +127,10 @@ struct Solve {
 // kernel's value minus the target in fval and returns false to stop the search at once.
 // The search's state is this call's own.
 template <class Evaluate>
-Solve search(double *x, double small, double big, double start, Evaluate &&evaluate) {
+SolveOutcome search(double *x, double small, double big, double start, Evaluate &&evaluate) {
     SearchState state;
     search_set_up(state, small, big, kAbsStep, kRelStep, kStepFactor, kAbsTol, kRelTol);
-    Solve s;
+    SolveOutcome s;
     int f_above = 0;
     double fval = 0.0;
     *x = start;
@@ -118,11 +151,11 @@ namespace detail {
 // step. Values of the equation already known at a point (`known`, pairs of point and value)
 // are passed back without evaluating it again. The zero finder's state is this call's own.
 template <class Evaluate, size_t N>
-Solve zero_on(double *variable, double *complement, double high,
+SolveOutcome zero_on(double *variable, double *complement, double high,
               const std::array<std::array<double, 2>, N> &known, Evaluate &evaluate) {
     ZeroState state;
     zero_set_up(state, 0.0, high, kAbsTol, kRelTol);
-    Solve s;
+    SolveOutcome s;
     int f_above = 0;
     double fval = 0.0, x_low = 0.0, x_high = 0.0;
     zero_step(state, &s.status, variable, &fval, &x_low, &x_high, &s.below_range, &f_above);
@@ -149,7 +182,7 @@ inline bool same_strict_sign(double u, double v) { return (u > 0 && v > 0) || (u
 // equation shows no sign change on [0, 1], the zero finder runs over [0, 1] for *first and
 // reports that outcome. evaluate() reads the current *first and *second.
 template <class Evaluate>
-Solve solve_probability_pair(double *first, double *second, Evaluate &&evaluate) {
+SolveOutcome solve_probability_pair(double *first, double *second, Evaluate &&evaluate) {
     using Known = std::array<double, 2>;
     *first = 0.5, *second = 0.5;
     const double f_middle = evaluate();
@@ -168,7 +201,7 @@ Solve solve_probability_pair(double *first, double *second, Evaluate &&evaluate)
 }
 
 // A solver's outcome as the driver's status: -1 becomes 1 (bound `low`) or 2 (bound `high`).
-inline void report(const Solve &s, double low, double high, int *status, double *bound) {
+inline void report(const SolveOutcome &s, double low, double high, int *status, double *bound) {
     if (s.status == -1) {
         *status = s.below_range ? 1 : 2;
         *bound = s.below_range ? low : high;
