@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 
 #include "kelvo/kelvo.h"
@@ -124,8 +126,8 @@ struct SolveOutcome {
 };
 
 // Bracketing search for *x over [small, big] from `start`. evaluate(x, fval) stores the
-// kernel's value minus the target in fval and returns false to stop the search at once.
-// The search's state is this call's own.
+// kernel's value minus the target in fval and returns false to stop the search at once; it
+// must depend on x alone. The search's state is this call's own.
 template <class Evaluate>
 SolveOutcome search(double *x, double small, double big, double start, Evaluate &&evaluate) {
     SearchState state;
@@ -133,12 +135,30 @@ SolveOutcome search(double *x, double small, double big, double start, Evaluate 
     SolveOutcome s;
     int f_above = 0;
     double fval = 0.0;
+    // Points evaluated, by their bits, with their values: the range ends (the first two) and
+    // the last two others. The zero finder starts at the two ends of the bracket the walk has
+    // just found, which are among them (a walk that reaches a range end meets it again too),
+    // and is handed their values instead of evaluating them again.
+    std::array<std::uint64_t, 4> known_x{};
+    std::array<double, 4> known_f{};
+    size_t evaluated = 0;
     *x = start;
     search_step(state, &s.status, x, &fval, &s.below_range, &f_above);
     while (s.status == 1) {
-        if (!evaluate(*x, fval)) {
-            s.stopped = true;
-            return s;
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(*x);
+        const size_t known = std::min(evaluated, known_x.size());
+        const size_t hit = static_cast<size_t>(std::find(known_x.begin(), known_x.begin() + known, bits) - known_x.begin());
+        if (hit < known) {
+            fval = known_f[hit];
+        } else {
+            if (!evaluate(*x, fval)) {
+                s.stopped = true;
+                return s;
+            }
+            const size_t slot = evaluated < 2 ? evaluated : 2 + evaluated % 2;
+            known_x[slot] = bits;
+            known_f[slot] = fval;
+            ++evaluated;
         }
         search_step(state, &s.status, x, &fval, &s.below_range, &f_above);
     }
