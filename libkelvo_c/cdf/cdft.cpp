@@ -10,6 +10,46 @@ namespace {
 
 constexpr double kLimit = 1e150;
 
+// The walk of the T search out from its start moves by steps growing fivefold; when the start
+// lies many decades short of a tail far below 1 (dt1_ gives -1.5e8 for P = 1e-300 and df 5.3,
+// where T is -6.6e56), it takes some seventy steps, each one a kernel evaluation, only to learn
+// that the tail beyond the step still exceeds the target. A lower bound on the tail answers
+// that for all but the last few steps. For s >= u > 0, 1 + s^2/df <= (s^2/df)(1 + df/u^2),
+// so the tail beyond u of the density c (1 + s^2/df)^(-(df + 1)/2) is at least
+// L(u) = c df^((df - 1)/2) (1 + df/u^2)^(-(df + 1)/2) u^(-df), which decreases for u >= 1
+// (d log L/du = df (1 - u^2) / (u (u^2 + df))). A step is taken on the bound alone where it
+// exceeds the target 16-fold and lies well inside the normal range, far beyond the kernel's
+// error and the bound's rounding: for u from 1 up to the largest u found where L(u) does so.
+class TailAboveTarget {
+public:
+    TailAboveTarget(double df, double target) : df_(df) {
+        double half_df = 0.5 * df, half_df_plus = 0.5 * (df + 1);
+        log_scale_ = gamln_(&half_df_plus) - gamln_(&half_df) - 0.5 * std::log(df * kPi) +
+                     0.5 * (df - 1) * std::log(df);
+        log_threshold_ = std::log(std::max(target, kSmallestTail)) + kLogMargin;
+        // L(u) = threshold from its leading power u^(-df), refined a few times as a fixed
+        // point; a little inside it, and the walk's own range at most, once verified.
+        double u = std::exp((log_scale_ - log_threshold_) / df);
+        for (int i = 0; i < 4 && u >= 1 && u < kLimit; ++i)
+            u = std::exp((log_scale_ - 0.5 * (df + 1) * std::log1p(df / (u * u)) - log_threshold_) / df);
+        u = std::min(u * (1 - 1e-6), kLimit);
+        largest_ = u >= 1 && log_bound(u) > log_threshold_ ? u : 0.0;
+    }
+
+    // True when the tail beyond u certainly exceeds the target.
+    bool holds(double u) const { return u >= 1 && u <= largest_; }
+
+private:
+    double log_bound(double u) const {
+        return log_scale_ - 0.5 * (df_ + 1) * std::log1p(df_ / (u * u)) - df_ * std::log(u);
+    }
+
+    static constexpr double kPi = 3.14159265358979323846;
+    static constexpr double kSmallestTail = 1e-305;
+    static constexpr double kLogMargin = 2.772588722239781;  // log 16
+    double df_, log_scale_ = 0, log_threshold_ = 0, largest_ = 0;
+};
+
 constexpr unsigned kT = argument_bit(2), kDf = argument_bit(3);
 constexpr std::array<unsigned, 4> kComputed = {0, kP | kQ, kT, kDf};
 
@@ -58,7 +98,10 @@ int t_driver(Kernel &cumt, int *which, double *p, double *q, double *t, double *
                 }
             }
         }
-        report(search(t, -kLimit, kLimit, start, evaluate), -kLimit, kLimit, status, bound);
+        // Beyond the target on the sought side: the value there is the tail minus the target.
+        const TailAboveTarget tail(*df, lower_tail ? *p : *q);
+        auto walk_sign = [&](double point) { return tail.holds(lower_tail ? -point : point) ? 1 : 0; };
+        report(search(t, -kLimit, kLimit, start, evaluate, walk_sign), -kLimit, kLimit, status, bound);
     } else {
         constexpr double kLargestDf = 1e10;
         report(search(df, kTiny, kLargestDf, kSearchStart, evaluate), kTiny, kLargestDf, status, bound);

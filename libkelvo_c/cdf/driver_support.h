@@ -125,11 +125,19 @@ struct SolveOutcome {
     bool stopped = false; // the evaluation asked to stop (status 10)
 };
 
+// A walk's sign test that knows nothing: every step is evaluated.
+struct NoWalkSign {
+    int operator()(double) const { return 0; }
+};
+
 // Bracketing search for *x over [small, big] from `start`. evaluate(x, fval) stores the
 // kernel's value minus the target in fval and returns false to stop the search at once; it
-// must depend on x alone. The search's state is this call's own.
-template <class Evaluate>
-SolveOutcome search(double *x, double small, double big, double start, Evaluate &&evaluate) {
+// must depend on x alone. walk_sign(x) may spare evaluations on the walk out from the start,
+// where only the sign of the value counts: it returns 1 or -1 where the value certainly has
+// that sign (and is not 0), else 0. The search's state is this call's own.
+template <class Evaluate, class WalkSign = NoWalkSign>
+SolveOutcome search(double *x, double small, double big, double start, Evaluate &&evaluate,
+                    WalkSign &&walk_sign = WalkSign{}) {
     SearchState state;
     search_set_up(state, small, big, kAbsStep, kRelStep, kStepFactor, kAbsTol, kRelTol);
     SolveOutcome s;
@@ -145,10 +153,13 @@ SolveOutcome search(double *x, double small, double big, double start, Evaluate 
     *x = start;
     search_step(state, &s.status, x, &fval, &s.below_range, &f_above);
     while (s.status == 1) {
+        const int sign = search_walking(state) ? walk_sign(*x) : 0;
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(*x);
         const size_t known = std::min(evaluated, known_x.size());
         const size_t hit = static_cast<size_t>(std::find(known_x.begin(), known_x.begin() + known, bits) - known_x.begin());
-        if (hit < known) {
+        if (sign != 0) {
+            fval = sign;
+        } else if (hit < known) {
             fval = known_f[hit];
         } else {
             if (!evaluate(*x, fval)) {
