@@ -1,6 +1,8 @@
 // Student's t distribution with DF degrees of freedom: P and Q from T, T by a bracketing
 // search over [-1e150, 1e150] from the approximate t quantile, or DF by one over
 // [1e-300, 1e10]; both on the smaller tail.
+#include <optional>
+
 #include "driver_support.h"
 #include "kernel_calls.h"
 
@@ -99,8 +101,14 @@ int t_driver(Kernel &cumt, int *which, double *p, double *q, double *t, double *
             }
         }
         // Beyond the target on the sought side: the value there is the tail minus the target.
-        const TailAboveTarget tail(*df, lower_tail ? *p : *q);
-        auto walk_sign = [&](double point) { return tail.holds(lower_tail ? -point : point) ? 1 : 0; };
+        // Set up only for a walk that goes on past its first steps, as most end within two.
+        std::optional<TailAboveTarget> tail;
+        int walk_steps = 0;
+        auto walk_sign = [&](double point) {
+            if (++walk_steps <= 2) return 0;
+            if (!tail) tail.emplace(*df, lower_tail ? *p : *q);
+            return tail->holds(lower_tail ? -point : point) ? 1 : 0;
+        };
         report(search(t, -kLimit, kLimit, start, evaluate, walk_sign), -kLimit, kLimit, status, bound);
     } else {
         constexpr double kLargestDf = 1e10;
