@@ -53,8 +53,6 @@ int beta_driver(Kernel &cumbet, int *which, double *p, double *q, double *x, dou
     return 0;
 }
 
-template int beta_driver(DirectKernel<cumbet_> &, int *, double *, double *, double *, double *,
-                         double *, double *, int *, double *);
 template int beta_driver(CachedBeta &, int *, double *, double *, double *, double *, double *,
                          double *, int *, double *);
 

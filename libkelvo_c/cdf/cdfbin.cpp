@@ -13,6 +13,12 @@ namespace {
 constexpr unsigned kS = argument_bit(2), kXn = argument_bit(3), kPr = argument_bit(4), kOmpr = argument_bit(5);
 constexpr std::array<unsigned, 5> kComputed = {0, kP | kQ, kS, kXn, kPr | kOmpr};
 
+// Status `code` for an argument out of range; false, for the checks below.
+bool refuse(int code, double limit, int *status, double *bound) {
+    out_of_range(code, limit, status, bound);
+    return false;
+}
+
 // A bracketing search's range and start.
 struct SearchRange {
     double low, high, start;
@@ -21,13 +27,11 @@ struct SearchRange {
 struct Binomial {
     static constexpr Zero q_zero = Zero::allowed;
 
-    // XN > 0 first, then S in [0, XN].
+    // XN > 0 first, then S in [0, XN]: status -4 or -5 with the limit broken, and false.
     static bool counts_in_range(int w, double s, double xn, int *status, double *bound) {
-        if (w != 3 && xn <= 0.0) return out_of_range(-5, 0.0, status, bound), false;
-        if (w != 2) {
-            if (s < 0.0) return out_of_range(-4, 0.0, status, bound), false;
-            if (w != 3 && s > xn) return out_of_range(-4, xn, status, bound), false;
-        }
+        if (w != 3 && xn <= 0.0) return refuse(-5, 0.0, status, bound);
+        if (w != 2 && s < 0.0) return refuse(-4, 0.0, status, bound);
+        if (w != 2 && w != 3 && s > xn) return refuse(-4, xn, status, bound);
         return true;
     }
 
@@ -39,9 +43,10 @@ struct Binomial {
 struct NegativeBinomial {
     static constexpr Zero q_zero = Zero::refused;
 
+    // S >= 0 first, then XN >= 0.
     static bool counts_in_range(int w, double s, double xn, int *status, double *bound) {
-        if (w != 2 && s < 0.0) return out_of_range(-4, 0.0, status, bound), false;
-        if (w != 3 && xn < 0.0) return out_of_range(-5, 0.0, status, bound), false;
+        if (w != 2 && s < 0.0) return refuse(-4, 0.0, status, bound);
+        if (w != 3 && xn < 0.0) return refuse(-5, 0.0, status, bound);
         return true;
     }
 
@@ -103,12 +108,8 @@ int negative_binomial_driver(Kernel &cumnbn, int *which, double *p, double *q, d
     return binomial_family_driver<NegativeBinomial>(cumnbn, which, p, q, s, xn, pr, ompr, status, bound);
 }
 
-template int binomial_driver(DirectKernel<cumbin_> &, int *, double *, double *, double *, double *,
-                             double *, double *, int *, double *);
 template int binomial_driver(CachedBinomial &, int *, double *, double *, double *, double *,
                              double *, double *, int *, double *);
-template int negative_binomial_driver(DirectKernel<cumnbn_> &, int *, double *, double *, double *,
-                                      double *, double *, double *, int *, double *);
 template int negative_binomial_driver(CachedNegativeBinomial &, int *, double *, double *, double *,
                                       double *, double *, double *, int *, double *);
 

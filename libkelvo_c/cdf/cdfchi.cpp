@@ -50,8 +50,6 @@ int chi_square_driver(Kernel &cumchi, int *which, double *p, double *q, double *
     return 0;
 }
 
-template int chi_square_driver(DirectKernel<cumchi_> &, int *, double *, double *, double *,
-                               double *, int *, double *);
 template int chi_square_driver(CachedChiSquare &, int *, double *, double *, double *, double *,
                                int *, double *);
 

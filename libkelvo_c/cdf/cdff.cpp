@@ -43,8 +43,6 @@ int f_driver(Kernel &cumf, int *which, double *p, double *q, double *f, double *
     return 0;
 }
 
-template int f_driver(DirectKernel<cumf_> &, int *, double *, double *, double *, double *,
-                      double *, int *, double *);
 template int f_driver(CachedF &, int *, double *, double *, double *, double *, double *, int *,
                       double *);
 

@@ -65,8 +65,6 @@ int gamma_driver(Kernel &cumgam, int *which, double *p, double *q, double *x, do
     return 0;
 }
 
-template int gamma_driver(DirectKernel<cumgam_> &, int *, double *, double *, double *, double *,
-                          double *, int *, double *);
 template int gamma_driver(CachedGamma &, int *, double *, double *, double *, double *, double *,
                           int *, double *);
 

@@ -41,8 +41,6 @@ int poisson_driver(Kernel &cumpoi, int *which, double *p, double *q, double *s, 
     return 0;
 }
 
-template int poisson_driver(DirectKernel<cumpoi_> &, int *, double *, double *, double *, double *,
-                            int *, double *);
 template int poisson_driver(CachedPoisson &, int *, double *, double *, double *, double *, int *,
                             double *);
 

@@ -117,8 +117,6 @@ int t_driver(Kernel &cumt, int *which, double *p, double *q, double *t, double *
     return 0;
 }
 
-template int t_driver(DirectKernel<cumt_> &, int *, double *, double *, double *, double *, int *,
-                      double *);
 template int t_driver(CachedT &, int *, double *, double *, double *, double *, int *, double *);
 
 }  // namespace kelvo::cdf

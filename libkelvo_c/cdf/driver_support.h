@@ -152,16 +152,21 @@ SolveOutcome search(double *x, double small, double big, double start, Evaluate 
     size_t evaluated = 0;
     *x = start;
     search_step(state, &s.status, x, &fval, &s.below_range, &f_above);
+    auto known_value = [&](std::uint64_t bits, double &value) {
+        for (size_t i = 0; i < std::min(evaluated, known_x.size()); ++i) {
+            if (known_x[i] == bits) {
+                value = known_f[i];
+                return true;
+            }
+        }
+        return false;
+    };
     while (s.status == 1) {
         const int sign = search_walking(state) ? walk_sign(*x) : 0;
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(*x);
-        const size_t known = std::min(evaluated, known_x.size());
-        const size_t hit = static_cast<size_t>(std::find(known_x.begin(), known_x.begin() + known, bits) - known_x.begin());
         if (sign != 0) {
             fval = sign;
-        } else if (hit < known) {
-            fval = known_f[hit];
-        } else {
+        } else if (!known_value(bits, fval)) {
             if (!evaluate(*x, fval)) {
                 s.stopped = true;
                 return s;

@@ -76,32 +76,36 @@ private:
 
 // The driver bodies, each over its kernel called through `Kernel` (DirectKernel or
 // CachedKernel of that kernel); the arguments and results are those of the exported driver.
+// Internal to the library, so that its calls to them bind within it and can be inlined.
 template <class Kernel>
-int beta_driver(Kernel &cumbet, int *which, double *p, double *q, double *x, double *y, double *a,
-                double *b, int *status, double *bound);
+[[gnu::visibility("hidden")]] int beta_driver(Kernel &cumbet, int *which, double *p, double *q, double *x,
+                                              double *y, double *a, double *b, int *status, double *bound);
 template <class Kernel>
-int binomial_driver(Kernel &cumbin, int *which, double *p, double *q, double *s, double *xn,
-                    double *pr, double *ompr, int *status, double *bound);
+[[gnu::visibility("hidden")]] int binomial_driver(Kernel &cumbin, int *which, double *p, double *q, double *s,
+                                                  double *xn, double *pr, double *ompr, int *status,
+                                                  double *bound);
 template <class Kernel>
-int negative_binomial_driver(Kernel &cumnbn, int *which, double *p, double *q, double *s,
-                             double *xn, double *pr, double *ompr, int *status, double *bound);
+[[gnu::visibility("hidden")]] int negative_binomial_driver(Kernel &cumnbn, int *which, double *p, double *q,
+                                                           double *s, double *xn, double *pr, double *ompr,
+                                                           int *status, double *bound);
 template <class Kernel>
-int chi_square_driver(Kernel &cumchi, int *which, double *p, double *q, double *x, double *df,
-                      int *status, double *bound);
+[[gnu::visibility("hidden")]] int chi_square_driver(Kernel &cumchi, int *which, double *p, double *q, double *x,
+                                                    double *df, int *status, double *bound);
 template <class Kernel>
-int f_driver(Kernel &cumf, int *which, double *p, double *q, double *f, double *dfn, double *dfd,
-             int *status, double *bound);
+[[gnu::visibility("hidden")]] int f_driver(Kernel &cumf, int *which, double *p, double *q, double *f, double *dfn,
+                                           double *dfd, int *status, double *bound);
 template <class Kernel>
-int gamma_driver(Kernel &cumgam, int *which, double *p, double *q, double *x, double *shape,
-                 double *rate, int *status, double *bound);
+[[gnu::visibility("hidden")]] int gamma_driver(Kernel &cumgam, int *which, double *p, double *q, double *x,
+                                               double *shape, double *rate, int *status, double *bound);
 template <class Kernel>
-int poisson_driver(Kernel &cumpoi, int *which, double *p, double *q, double *s, double *xlam,
-                   int *status, double *bound);
+[[gnu::visibility("hidden")]] int poisson_driver(Kernel &cumpoi, int *which, double *p, double *q, double *s,
+                                                 double *xlam, int *status, double *bound);
 template <class Kernel>
-int t_driver(Kernel &cumt, int *which, double *p, double *q, double *t, double *df, int *status,
-             double *bound);
+[[gnu::visibility("hidden")]] int t_driver(Kernel &cumt, int *which, double *p, double *q, double *t, double *df,
+                                           int *status, double *bound);
 
-// The cached kernels the array functions use; their sources instantiate the bodies for them.
+// The cached kernels the array functions use; the drivers' sources instantiate their bodies
+// for them (and for DirectKernel, for the exported drivers, where they are used).
 using CachedBeta = CachedKernel<cumbet_, 4>;
 using CachedBinomial = CachedKernel<cumbin_, 4>;
 using CachedNegativeBinomial = CachedKernel<cumnbn_, 4>;

@@ -4,6 +4,9 @@
 // Arguments and statuses are those of the exported routines (kelvo.h).
 #pragma once
 
+// Internal to the library: the drivers' calls bind within it.
+#pragma GCC visibility push(hidden)
+
 namespace kelvo::cdf {
 
 struct ZeroState {
@@ -48,3 +51,5 @@ void zero_step(ZeroState &z, int *status, double *x, double *fval, double *x_low
                int *below_range, int *f_above);
 
 }  // namespace kelvo::cdf
+
+#pragma GCC visibility pop
