@@ -130,7 +130,7 @@ void unlisted_status(const char *distribution, int status) {
         Tesselerror(999, gettext("%s: failed with status %d.\n"), distribution, status);
 }
 
-// The part every reporter shares: search limits, P + Q, and out-of-range arguments. False
+// What every reporter shares: search limits, P + Q, and out-of-range arguments. False
 // when the status is none of these.
 template <size_t N>
 bool common_status(const std::array<const char *, N> &names, int status, double bound,
