@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <gsl/gsl_cdf.h>
+#include <gsl/gsl_errno.h>
 
 #include <boost/math/distributions/beta.hpp>
 #include <boost/math/distributions/binomial.hpp>
@@ -197,6 +198,21 @@ std::vector<Case> cases() {
          [](size_t i) { a = kP[i], b = kQ[i], c = 5.3; return drive(cdft_, 2, &e, &a, &b, &e, &c); },
          {{"boost", [=](size_t i) { return quantile(t, kP[i]); }},
           {"gsl", [](size_t i) { return gsl_cdf_tdist_Pinv(kP[i], 5.3); }}}, 5.0},
+        {"t(5.3) T at P = 1e-300", "kelvo_cdft", "T", {constant(5.3), constant(1e-300), constant(1.0)},
+         [](size_t) { a = 1e-300, b = 1.0, c = 5.3; return drive(cdft_, 2, &e, &a, &b, &e, &c); },
+         // Neither peer reaches this tail: Boost overflows (an error reported through errno here,
+         // not thrown) and GSL's inverse does not converge (its error handler off for the call).
+         {{"boost", [](size_t) {
+             using Quiet = bm::policies::policy<bm::policies::promote_double<false>,
+                                                bm::policies::overflow_error<bm::policies::errno_on_error>>;
+             return quantile(bm::students_t_distribution<double, Quiet>(5.3), 1e-300);
+         }},
+          {"gsl", [](size_t) {
+              gsl_error_handler_t *handler = gsl_set_error_handler_off();
+              const double x = gsl_cdf_tdist_Pinv(1e-300, 5.3);
+              gsl_set_error_handler(handler);
+              return x;
+          }}}, 5.0},
         {"binomial(50, 0.3) S", "kelvo_cdfbin", "S", {constant(50), constant(0.3), constant(0.7), kP, kQ},
          [](size_t i) { a = kP[i], b = kQ[i], c = 50, d = 0.3, f = 0.7; return drive(cdfbin_, 2, &e, &a, &b, &e, &c, &d, &f); },
          {{"boost", [=](size_t i) { return quantile(bin, kP[i]); }}}, 5.0},

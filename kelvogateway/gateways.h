@@ -59,10 +59,11 @@ typedef void (*CdfDriver)(void);
 typedef void (*CdfStatusReporter)(int status, double bound);
 
 // The generic distribution-function call: checks that the call has nin + 1 inputs and that
-// inputs 2 ... nin + 1 have one size, creates nout outputs of that size, and calls the driver
-// once per element with `which` and, for each driver argument in order, the variable that
-// index[k] names (0 ... nin - 1 the inputs after the option, nin ... the outputs). The first
-// element whose status is not 0 goes to the reporter and ends the call, nothing bound.
+// inputs 2 ... nin + 1 have one size, creates nout outputs of that size, and runs the driver
+// over the elements with `which` and, for each driver argument in order, the variable that
+// index[k] names (0 ... nin - 1 the inputs after the option, nin ... the outputs); a driver of
+// libkelvo_c runs through its array function (kelvo_cdfbet_array ...), with the same values.
+// The first element whose status is not 0 goes to the reporter and ends the call, nothing bound.
 // Returns 1 when it raised an error, else 0.
 int kelvo_cdfbase(char *fname, int nin, int nout, const int *index, const char *option,
                   const char *parameters, int which, CdfDriver driver, CdfStatusReporter reporter);

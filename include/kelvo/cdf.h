@@ -88,6 +88,38 @@ int cdfnor_(int *which, double *p, double *q, double *x, double *mean, double *s
 int cdfpoi_(int *which, double *p, double *q, double *s, double *xlam, int *status, double *bound);
 int cdft_(int *which, double *p, double *q, double *t, double *df, int *status, double *bound);
 
+/* ---- Distribution functions over arrays -----------------------------------------------------
+ * kelvo_cdfX_array runs the driver cdfX_ with one *which over count elements: element e of
+ * each argument is at its pointer + e. It stops at the first element whose *status is not 0,
+ * leaving that status and *bound as the driver gives them and the element's index in *failed;
+ * when every element succeeds, *status is 0 and *failed is count (0 when count < 1). Every
+ * value is the one the driver gives for that element alone; within one call the kernel's
+ * values at points met again (recurring arguments, the points where every search starts) are
+ * taken from a fixed-size table on the call's own stack, so the functions stay re-entrant.
+ * Return 0. */
+int kelvo_cdfbet_array(int which, int64_t count, double *p, double *q, double *x, double *y,
+                       double *a, double *b, int *status, double *bound, int64_t *failed);
+int kelvo_cdfbin_array(int which, int64_t count, double *p, double *q, double *s, double *xn,
+                       double *pr, double *ompr, int *status, double *bound, int64_t *failed);
+int kelvo_cdfchi_array(int which, int64_t count, double *p, double *q, double *x, double *df,
+                       int *status, double *bound, int64_t *failed);
+int kelvo_cdfchn_array(int which, int64_t count, double *p, double *q, double *x, double *df,
+                       double *pnonc, int *status, double *bound, int64_t *failed);
+int kelvo_cdff_array(int which, int64_t count, double *p, double *q, double *f, double *dfn,
+                     double *dfd, int *status, double *bound, int64_t *failed);
+int kelvo_cdffnc_array(int which, int64_t count, double *p, double *q, double *f, double *dfn,
+                       double *dfd, double *pnonc, int *status, double *bound, int64_t *failed);
+int kelvo_cdfgam_array(int which, int64_t count, double *p, double *q, double *x, double *shape,
+                       double *rate, int *status, double *bound, int64_t *failed);
+int kelvo_cdfnbn_array(int which, int64_t count, double *p, double *q, double *s, double *xn,
+                       double *pr, double *ompr, int *status, double *bound, int64_t *failed);
+int kelvo_cdfnor_array(int which, int64_t count, double *p, double *q, double *x, double *mean,
+                       double *sd, int *status, double *bound, int64_t *failed);
+int kelvo_cdfpoi_array(int which, int64_t count, double *p, double *q, double *s, double *xlam,
+                       int *status, double *bound, int64_t *failed);
+int kelvo_cdft_array(int which, int64_t count, double *p, double *q, double *t, double *df,
+                     int *status, double *bound, int64_t *failed);
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,22 +3,25 @@
 // bracketing search over [1e-300, 1e300] on the smaller tail. The incomplete gamma ratio's
 // failure (a tail above 1.5, or a negative error flag of the inverse) gives status 10.
 #include "driver_support.h"
+#include "kernel_calls.h"
 
-using namespace kelvo::cdf;
+namespace kelvo::cdf {
 
-extern "C" int cdfgam_(int *which, double *p, double *q, double *x, double *shape, double *rate,
-                       int *status, double *bound) {
+namespace {
+
+constexpr unsigned kX = argument_bit(2), kShape = argument_bit(3), kRate = argument_bit(4);
+constexpr std::array<unsigned, 5> kComputed = {0, kP | kQ, kX, kShape, kRate};
+
+}  // namespace
+
+template <class Kernel>
+int gamma_driver(Kernel &cumgam, int *which, double *p, double *q, double *x, double *shape,
+                 double *rate, int *status, double *bound) {
     const int w = *which;
     if (which_out_of_range(w, 4, status, bound)) return 0;
-    constexpr unsigned computed[5] = {0, 0b11, 0b100, 0b1000, 0b10000};
-    if (nan_argument<5>({p, q, x, shape, rate}, computed[w], 0, status)) return 0;
+    if (nan_argument<5>({p, q, x, shape, rate}, kComputed[w], 0, status)) return 0;
 
-    if (w != 1) {
-        if (*p < 0.0) return out_of_range(-2, 0.0, status, bound);
-        if (*p > 1.0) return out_of_range(-2, 1.0, status, bound);
-        if (*q <= 0.0) return out_of_range(-3, 0.0, status, bound);
-        if (*q > 1.0) return out_of_range(-3, 1.0, status, bound);
-    }
+    if (w != 1 && !check_probability_pair(*p, *q, Zero::allowed, Zero::refused, status, bound)) return 0;
     if (w != 2 && *x < 0.0) return out_of_range(-4, 0.0, status, bound);
     if (w != 3 && *shape <= 0.0) return out_of_range(-5, 0.0, status, bound);
     if (w != 4 && *rate <= 0.0) return out_of_range(-6, 0.0, status, bound);
@@ -27,7 +30,7 @@ extern "C" int cdfgam_(int *which, double *p, double *q, double *x, double *shap
     *status = 0;
     if (w == 1) {
         double xscale = *x * *rate;
-        cumgam_(&xscale, shape, p, q);
+        cumgam(&xscale, shape, p, q);
         if (*p > 1.5) *status = 10;
         return 0;
     }
@@ -47,9 +50,9 @@ extern "C" int cdfgam_(int *which, double *p, double *q, double *x, double *shap
     }
     const bool lower_tail = *p <= *q;
     double cum = 0.0, ccum = 0.0;
-    Solve s = search(shape, kTiny, kHuge, kSearchStart, [&](double, double &fval) {
+    SolveOutcome s = search(shape, kTiny, kHuge, kSearchStart, [&](double, double &fval) {
         double xscale = *x * *rate;
-        cumgam_(&xscale, shape, &cum, &ccum);
+        cumgam(&xscale, shape, &cum, &ccum);
         double tail = lower_tail ? cum : ccum;
         fval = tail - (lower_tail ? *p : *q);
         return !(tail > 1.5);
@@ -60,4 +63,15 @@ extern "C" int cdfgam_(int *which, double *p, double *q, double *x, double *shap
     }
     report(s, kTiny, kHuge, status, bound);
     return 0;
+}
+
+template int gamma_driver(CachedGamma &, int *, double *, double *, double *, double *, double *,
+                          int *, double *);
+
+}  // namespace kelvo::cdf
+
+extern "C" int cdfgam_(int *which, double *p, double *q, double *x, double *shape, double *rate,
+                       int *status, double *bound) {
+    kelvo::cdf::DirectKernel<cumgam_> cumgam;
+    return kelvo::cdf::gamma_driver(cumgam, which, p, q, x, shape, rate, status, bound);
 }

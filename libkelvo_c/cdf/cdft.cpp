@@ -1,41 +1,82 @@
 // Student's t distribution with DF degrees of freedom: P and Q from T, T by a bracketing
 // search over [-1e150, 1e150] from the approximate t quantile, or DF by one over
 // [1e-300, 1e10]; both on the smaller tail.
-#include "driver_support.h"
+#include <optional>
 
-using namespace kelvo::cdf;
+#include "driver_support.h"
+#include "kernel_calls.h"
+
+namespace kelvo::cdf {
 
 namespace {
 
 constexpr double kLimit = 1e150;
 
+// The walk of the T search out from its start moves by steps growing fivefold; when the start
+// lies many decades short of a tail far below 1 (dt1_ gives -1.5e8 for P = 1e-300 and df 5.3,
+// where T is -6.6e56), it takes some seventy steps, each one a kernel evaluation, only to learn
+// that the tail beyond the step still exceeds the target. A lower bound on the tail answers
+// that for all but the last few steps. For s >= u > 0, 1 + s^2/df <= (s^2/df)(1 + df/u^2),
+// so the tail beyond u of the density c (1 + s^2/df)^(-(df + 1)/2) is at least
+// L(u) = c df^((df - 1)/2) (1 + df/u^2)^(-(df + 1)/2) u^(-df), which decreases for u >= 1
+// (d log L/du = df (1 - u^2) / (u (u^2 + df))). A step is taken on the bound alone where it
+// exceeds the target 16-fold and lies well inside the normal range, far beyond the kernel's
+// error and the bound's rounding: for u from 1 up to the largest u found where L(u) does so.
+class TailAboveTarget {
+public:
+    TailAboveTarget(double df, double target) : df_(df) {
+        double half_df = 0.5 * df, half_df_plus = 0.5 * (df + 1);
+        log_scale_ = gamln_(&half_df_plus) - gamln_(&half_df) - 0.5 * std::log(df * kPi) +
+                     0.5 * (df - 1) * std::log(df);
+        log_threshold_ = std::log(std::max(target, kSmallestTail)) + kLogMargin;
+        // L(u) = threshold from its leading power u^(-df), refined a few times as a fixed
+        // point; a little inside it, and the walk's own range at most, once verified.
+        double u = std::exp((log_scale_ - log_threshold_) / df);
+        for (int i = 0; i < 4 && u >= 1 && u < kLimit; ++i)
+            u = std::exp((log_scale_ - 0.5 * (df + 1) * std::log1p(df / (u * u)) - log_threshold_) / df);
+        u = std::min(u * (1 - 1e-6), kLimit);
+        largest_ = u >= 1 && log_bound(u) > log_threshold_ ? u : 0.0;
+    }
+
+    // True when the tail beyond u certainly exceeds the target.
+    bool holds(double u) const { return u >= 1 && u <= largest_; }
+
+private:
+    double log_bound(double u) const {
+        return log_scale_ - 0.5 * (df_ + 1) * std::log1p(df_ / (u * u)) - df_ * std::log(u);
+    }
+
+    static constexpr double kPi = 3.14159265358979323846;
+    static constexpr double kSmallestTail = 1e-305;
+    static constexpr double kLogMargin = 2.772588722239781;  // log 16
+    double df_, log_scale_ = 0, log_threshold_ = 0, largest_ = 0;
+};
+
+constexpr unsigned kT = argument_bit(2), kDf = argument_bit(3);
+constexpr std::array<unsigned, 4> kComputed = {0, kP | kQ, kT, kDf};
+
 }  // namespace
 
-extern "C" int cdft_(int *which, double *p, double *q, double *t, double *df, int *status,
-                     double *bound) {
+template <class Kernel>
+int t_driver(Kernel &cumt, int *which, double *p, double *q, double *t, double *df, int *status,
+             double *bound) {
     const int w = *which;
     if (which_out_of_range(w, 3, status, bound)) return 0;
-    constexpr unsigned computed[4] = {0, 0b11, 0b100, 0b1000};
-    if (nan_argument<4>({p, q, t, df}, computed[w], 0, status)) return 0;
+    if (nan_argument<4>({p, q, t, df}, kComputed[w], 0, status)) return 0;
 
-    if (w != 1) {
-        if (*p <= 0.0) return out_of_range(-2, 0.0, status, bound);
-        if (*p > 1.0) return out_of_range(-2, 1.0, status, bound);
-        if (*q <= 0.0) return out_of_range(-3, 0.0, status, bound);
-        if (*q > 1.0) return out_of_range(-3, 1.0, status, bound);
-    }
+    if (w != 1 && !check_probability_pair(*p, *q, Zero::refused, Zero::refused, status, bound)) return 0;
     if (w != 3 && *df <= 0.0) return out_of_range(-5, 0.0, status, bound);
     if (w != 1 && differs_from_one(*p + *q)) return sum_is_not_one(3, *p + *q, status, bound);
 
     *status = 0;
     if (w == 1) {
-        cumt_(t, df, p, q);
+        cumt(t, df, p, q);
         return 0;
     }
     const bool lower_tail = *p <= *q;
     double cum = 0.0, ccum = 0.0;
     auto evaluate = [&](double, double &fval) {
-        cumt_(t, df, &cum, &ccum);
+        cumt(t, df, &cum, &ccum);
         fval = lower_tail ? cum - *p : ccum - *q;
         return true;
     };
@@ -51,7 +92,7 @@ extern "C" int cdft_(int *which, double *p, double *q, double *t, double *df, in
                 start = 0.0;
             } else {
                 start = *t = lower_tail ? -kLimit : kLimit;
-                cumt_(t, df, &cum, &ccum);
+                cumt(t, df, &cum, &ccum);
                 if (lower_tail ? cum > *p : ccum > *q) {
                     *status = lower_tail ? 1 : 2;
                     *bound = start;
@@ -59,10 +100,29 @@ extern "C" int cdft_(int *which, double *p, double *q, double *t, double *df, in
                 }
             }
         }
-        report(search(t, -kLimit, kLimit, start, evaluate), -kLimit, kLimit, status, bound);
+        // Beyond the target on the sought side: the value there is the tail minus the target.
+        // Set up only for a walk that goes on past its first steps, as most end within two.
+        std::optional<TailAboveTarget> tail;
+        int walk_steps = 0;
+        auto walk_sign = [&](double point) {
+            if (++walk_steps <= 2) return 0;
+            if (!tail) tail.emplace(*df, lower_tail ? *p : *q);
+            return tail->holds(lower_tail ? -point : point) ? 1 : 0;
+        };
+        report(search(t, -kLimit, kLimit, start, evaluate, walk_sign), -kLimit, kLimit, status, bound);
     } else {
         constexpr double kLargestDf = 1e10;
         report(search(df, kTiny, kLargestDf, kSearchStart, evaluate), kTiny, kLargestDf, status, bound);
     }
     return 0;
+}
+
+template int t_driver(CachedT &, int *, double *, double *, double *, double *, int *, double *);
+
+}  // namespace kelvo::cdf
+
+extern "C" int cdft_(int *which, double *p, double *q, double *t, double *df, int *status,
+                     double *bound) {
+    kelvo::cdf::DirectKernel<cumt_> cumt;
+    return kelvo::cdf::t_driver(cumt, which, p, q, t, df, status, bound);
 }

@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 
 #include "kelvo/kelvo.h"
@@ -68,9 +70,41 @@ inline bool which_out_of_range(int which, int largest, int *status, double *boun
     return true;
 }
 
+// Which of a driver's arguments a `which` computes (or leaves unread), as a mask with bit i
+// for argument i after `which`. P and Q come first in every driver.
+constexpr unsigned argument_bit(unsigned i) { return 1u << i; }
+constexpr unsigned kP = argument_bit(0);
+constexpr unsigned kQ = argument_bit(1);
+
+// Whether a probability of 0 is in range for a driver.
+enum class Zero { allowed, refused };
+
+// The range checks of a probability pair, P and Q (or X and Y, PR and OMPR, the arguments
+// at `position` and the next, counting `which` as the first): each in [0, 1], or in (0, 1]
+// where 0 is refused. A refused one gives status -position (P) or -position - 1 (Q) with the
+// limit it broke, and false.
+inline bool check_probability_pair(double p, double q, Zero p_zero, Zero q_zero, int *status,
+                                   double *bound, int position = 2) {
+    const auto below_range = [](double v, Zero zero) { return zero == Zero::allowed ? v < 0.0 : v <= 0.0; };
+    int code = 0;
+    double limit = 0.0;
+    if (below_range(p, p_zero))
+        code = -position;
+    else if (p > 1.0)
+        code = -position, limit = 1.0;
+    else if (below_range(q, q_zero))
+        code = -position - 1;
+    else if (q > 1.0)
+        code = -position - 1, limit = 1.0;
+    else
+        return true;
+    out_of_range(code, limit, status, bound);
+    return false;
+}
+
 // The NaN rule: when an argument the driver reads for this `which` is NaN (arguments in
 // `computed` are written, those in `ignored` never read), the computed ones become NaN and
-// the call succeeds. Masks have bit i for argument i after `which`.
+// the call succeeds.
 template <size_t N>
 bool nan_argument(const std::array<double *, N> &args, unsigned computed, unsigned ignored,
                   int *status) {
@@ -84,28 +118,63 @@ bool nan_argument(const std::array<double *, N> &args, unsigned computed, unsign
     return true;
 }
 
-struct Solve {
+// How a search or a zero finder ended.
+struct SolveOutcome {
     int status = 0;       // the solver's: 0, -1 or -100
     int below_range = 0;  // with -1: the answer lies below the range
     bool stopped = false; // the evaluation asked to stop (status 10)
 };
 
+// A walk's sign test that knows nothing: every step is evaluated.
+struct NoWalkSign {
+    int operator()(double) const { return 0; }
+};
+
 // Bracketing search for *x over [small, big] from `start`. evaluate(x, fval) stores the
-// kernel's value minus the target in fval and returns false to stop the search at once.
-// The search's state is this call's own.
-template <class Evaluate>
-Solve search(double *x, double small, double big, double start, Evaluate &&evaluate) {
+// kernel's value minus the target in fval and returns false to stop the search at once; it
+// must depend on x alone. walk_sign(x) may spare evaluations on the walk out from the start,
+// where only the sign of the value counts: it returns 1 or -1 where the value certainly has
+// that sign (and is not 0), else 0. The search's state is this call's own.
+template <class Evaluate, class WalkSign = NoWalkSign>
+SolveOutcome search(double *x, double small, double big, double start, Evaluate &&evaluate,
+                    WalkSign &&walk_sign = WalkSign{}) {
     SearchState state;
     search_set_up(state, small, big, kAbsStep, kRelStep, kStepFactor, kAbsTol, kRelTol);
-    Solve s;
+    SolveOutcome s;
     int f_above = 0;
     double fval = 0.0;
+    // Points evaluated, by their bits, with their values: the range ends (the first two) and
+    // the last two others. The zero finder starts at the two ends of the bracket the walk has
+    // just found, which are among them (a walk that reaches a range end meets it again too),
+    // and is handed their values instead of evaluating them again.
+    std::array<std::uint64_t, 4> known_x{};
+    std::array<double, 4> known_f{};
+    size_t evaluated = 0;
     *x = start;
     search_step(state, &s.status, x, &fval, &s.below_range, &f_above);
+    auto known_value = [&](std::uint64_t bits, double &value) {
+        for (size_t i = 0; i < std::min(evaluated, known_x.size()); ++i) {
+            if (known_x[i] == bits) {
+                value = known_f[i];
+                return true;
+            }
+        }
+        return false;
+    };
     while (s.status == 1) {
-        if (!evaluate(*x, fval)) {
-            s.stopped = true;
-            return s;
+        const int sign = search_walking(state) ? walk_sign(*x) : 0;
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(*x);
+        if (sign != 0) {
+            fval = sign;
+        } else if (!known_value(bits, fval)) {
+            if (!evaluate(*x, fval)) {
+                s.stopped = true;
+                return s;
+            }
+            const size_t slot = evaluated < 2 ? evaluated : 2 + evaluated % 2;
+            known_x[slot] = bits;
+            known_f[slot] = fval;
+            ++evaluated;
         }
         search_step(state, &s.status, x, &fval, &s.below_range, &f_above);
     }
@@ -118,11 +187,11 @@ namespace detail {
 // step. Values of the equation already known at a point (`known`, pairs of point and value)
 // are passed back without evaluating it again. The zero finder's state is this call's own.
 template <class Evaluate, size_t N>
-Solve zero_on(double *variable, double *complement, double high,
+SolveOutcome zero_on(double *variable, double *complement, double high,
               const std::array<std::array<double, 2>, N> &known, Evaluate &evaluate) {
     ZeroState state;
     zero_set_up(state, 0.0, high, kAbsTol, kRelTol);
-    Solve s;
+    SolveOutcome s;
     int f_above = 0;
     double fval = 0.0, x_low = 0.0, x_high = 0.0;
     zero_step(state, &s.status, variable, &fval, &x_low, &x_high, &s.below_range, &f_above);
@@ -149,7 +218,7 @@ inline bool same_strict_sign(double u, double v) { return (u > 0 && v > 0) || (u
 // equation shows no sign change on [0, 1], the zero finder runs over [0, 1] for *first and
 // reports that outcome. evaluate() reads the current *first and *second.
 template <class Evaluate>
-Solve solve_probability_pair(double *first, double *second, Evaluate &&evaluate) {
+SolveOutcome solve_probability_pair(double *first, double *second, Evaluate &&evaluate) {
     using Known = std::array<double, 2>;
     *first = 0.5, *second = 0.5;
     const double f_middle = evaluate();
@@ -168,7 +237,7 @@ Solve solve_probability_pair(double *first, double *second, Evaluate &&evaluate)
 }
 
 // A solver's outcome as the driver's status: -1 becomes 1 (bound `low`) or 2 (bound `high`).
-inline void report(const Solve &s, double low, double high, int *status, double *bound) {
+inline void report(const SolveOutcome &s, double low, double high, int *status, double *bound) {
     if (s.status == -1) {
         *status = s.below_range ? 1 : 2;
         *bound = s.below_range ? low : high;

@@ -4,6 +4,9 @@
 // Arguments and statuses are those of the exported routines (kelvo.h).
 #pragma once
 
+// Internal to the library: the drivers' calls bind within it.
+#pragma GCC visibility push(hidden)
+
 namespace kelvo::cdf {
 
 struct ZeroState {
@@ -38,9 +41,15 @@ struct SearchState {
 void search_set_up(SearchState &s, double small, double big, double abs_step, double rel_step,
                    double step_factor, double abs_tol, double rel_tol);
 void search_step(SearchState &s, int *status, double *x, double *fval, int *below_range, int *f_above);
+// True when the point the search asks for is a step of its walk outward from the start, where
+// it reads only the sign of the value handed back (not 0, or the sign: a step that shows no
+// sign change yet carries the walk on; its value is kept nowhere).
+bool search_walking(const SearchState &s);
 
 void zero_set_up(ZeroState &z, double x_low_init, double x_high_init, double abs_tol, double rel_tol);
 void zero_step(ZeroState &z, int *status, double *x, double *fval, double *x_low, double *x_high,
                int *below_range, int *f_above);
 
 }  // namespace kelvo::cdf
+
+#pragma GCC visibility pop
