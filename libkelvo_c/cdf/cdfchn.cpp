@@ -2,17 +2,24 @@
 // P and Q from X, or X (over [0, 1e300]), DF (over [1e-300, 1e300]) or PNONC (over [0, 1e4])
 // by a bracketing search on the smaller tail. Q is read only to choose the tail.
 #include "driver_support.h"
+#include "kernel_calls.h"
 #include "noncentral.h"
 
-using namespace kelvo::cdf;
+namespace kelvo::cdf {
 
-extern "C" int cdfchn_(int *which, double *p, double *q, double *x, double *df, double *pnonc,
-                       int *status, double *bound) {
+namespace {
+
+constexpr unsigned kX = argument_bit(2), kDf = argument_bit(3), kPnonc = argument_bit(4);
+constexpr std::array<unsigned, 5> kComputed = {0, kP | kQ, kX, kDf, kPnonc};
+
+}  // namespace
+
+template <class Kernel>
+int noncentral_chi_square_driver(Kernel &cumchn, int *which, double *p, double *q, double *x, double *df,
+                                 double *pnonc, int *status, double *bound) {
     const int w = *which;
     if (which_out_of_range(w, 4, status, bound)) return 0;
-    constexpr unsigned computed[5] = {0, 0b11, 0b100, 0b1000, 0b10000};
-    constexpr unsigned q_unread = 0b10;
-    if (nan_argument<5>({p, q, x, df, pnonc}, computed[w], w == 1 ? 0 : q_unread, status)) return 0;
+    if (nan_argument<5>({p, q, x, df, pnonc}, kComputed[w], w == 1 ? 0 : kQ, status)) return 0;
 
     if (w != 1) {
         if (*p < 0.0) return out_of_range(-2, 0.0, status, bound);
@@ -24,7 +31,7 @@ extern "C" int cdfchn_(int *which, double *p, double *q, double *x, double *df, 
 
     *status = 0;
     if (w == 1) {
-        noncentral_chi_square(x, df, pnonc, p, q, nullptr);
+        cumchn(x, df, pnonc, p, q, static_cast<SumMemo *>(nullptr));
         return 0;
     }
     // Q is solved on where it is the smaller tail and consistent with P (an upper-tail
@@ -34,7 +41,7 @@ extern "C" int cdfchn_(int *which, double *p, double *q, double *x, double *df, 
     SumMemo memo;
     RecentTails recent;
     auto evaluate = [&](double at, double &fval) {
-        recent.evaluate(at, [&](double &c, double &cc) { noncentral_chi_square(x, df, pnonc, &c, &cc, &memo); }, cum, ccum);
+        recent.evaluate(at, [&](double &c, double &cc) { cumchn(x, df, pnonc, &c, &cc, &memo); }, cum, ccum);
         fval = upper_tail ? ccum - *q : cum - *p;
         return true;
     };
@@ -47,4 +54,15 @@ extern "C" int cdfchn_(int *which, double *p, double *q, double *x, double *df, 
         report(search(pnonc, 0.0, 1e4, kSearchStart, evaluate), kTiny, 1e4, status, bound);
     }
     return 0;
+}
+
+template int noncentral_chi_square_driver(CachedNoncentralChiSquare &, int *, double *, double *, double *,
+                                          double *, double *, int *, double *);
+
+}  // namespace kelvo::cdf
+
+extern "C" int cdfchn_(int *which, double *p, double *q, double *x, double *df, double *pnonc,
+                       int *status, double *bound) {
+    kelvo::cdf::DirectKernel<kelvo::cdf::noncentral_chi_square> cumchn;
+    return kelvo::cdf::noncentral_chi_square_driver(cumchn, which, p, q, x, df, pnonc, status, bound);
 }

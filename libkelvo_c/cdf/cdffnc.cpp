@@ -2,18 +2,24 @@
 // P and Q from F, or F (over [0, 1e300]), DFN or DFD (over [1e-300, 1e300]) or PNONC (over
 // [0, 1e4]) by a bracketing search on the smaller tail. Q is read only to choose the tail.
 #include "driver_support.h"
+#include "kernel_calls.h"
 #include "noncentral.h"
 
-using namespace kelvo::cdf;
+namespace kelvo::cdf {
 
-extern "C" int cdffnc_(int *which, double *p, double *q, double *f, double *dfn, double *dfd,
-                       double *pnonc, int *status, double *bound) {
+namespace {
+
+constexpr unsigned kF = argument_bit(2), kDfn = argument_bit(3), kDfd = argument_bit(4), kPnonc = argument_bit(5);
+constexpr std::array<unsigned, 6> kComputed = {0, kP | kQ, kF, kDfn, kDfd, kPnonc};
+
+}  // namespace
+
+template <class Kernel>
+int noncentral_f_driver(Kernel &cumfnc, int *which, double *p, double *q, double *f, double *dfn, double *dfd,
+                        double *pnonc, int *status, double *bound) {
     const int w = *which;
     if (which_out_of_range(w, 5, status, bound)) return 0;
-    constexpr unsigned computed[6] = {0, 0b11, 0b100, 0b1000, 0b10000, 0b100000};
-    constexpr unsigned q_unread = 0b10;
-    if (nan_argument<6>({p, q, f, dfn, dfd, pnonc}, computed[w], w == 1 ? 0 : q_unread, status))
-        return 0;
+    if (nan_argument<6>({p, q, f, dfn, dfd, pnonc}, kComputed[w], w == 1 ? 0 : kQ, status)) return 0;
 
     if (w != 1) {
         if (*p < 0.0) return out_of_range(-2, 0.0, status, bound);
@@ -26,7 +32,7 @@ extern "C" int cdffnc_(int *which, double *p, double *q, double *f, double *dfn,
 
     *status = 0;
     if (w == 1) {
-        noncentral_f(f, dfn, dfd, pnonc, p, q, nullptr);
+        cumfnc(f, dfn, dfd, pnonc, p, q, static_cast<SumMemo *>(nullptr));
         return 0;
     }
     // Q is solved on where it is the smaller tail and consistent with P (an upper-tail
@@ -36,7 +42,7 @@ extern "C" int cdffnc_(int *which, double *p, double *q, double *f, double *dfn,
     SumMemo memo;
     RecentTails recent;
     auto evaluate = [&](double at, double &fval) {
-        recent.evaluate(at, [&](double &c, double &cc) { noncentral_f(f, dfn, dfd, pnonc, &c, &cc, &memo); }, cum, ccum);
+        recent.evaluate(at, [&](double &c, double &cc) { cumfnc(f, dfn, dfd, pnonc, &c, &cc, &memo); }, cum, ccum);
         fval = upper_tail ? ccum - *q : cum - *p;
         return true;
     };
@@ -45,4 +51,15 @@ extern "C" int cdffnc_(int *which, double *p, double *q, double *f, double *dfn,
     const double high = w == 5 ? 1e4 : kHuge;
     report(search(sought, low, high, kSearchStart, evaluate), low, high, status, bound);
     return 0;
+}
+
+template int noncentral_f_driver(CachedNoncentralF &, int *, double *, double *, double *, double *, double *,
+                                 double *, int *, double *);
+
+}  // namespace kelvo::cdf
+
+extern "C" int cdffnc_(int *which, double *p, double *q, double *f, double *dfn, double *dfd,
+                       double *pnonc, int *status, double *bound) {
+    kelvo::cdf::DirectKernel<kelvo::cdf::noncentral_f> cumfnc;
+    return kelvo::cdf::noncentral_f_driver(cumfnc, which, p, q, f, dfn, dfd, pnonc, status, bound);
 }

@@ -15,6 +15,9 @@ using namespace kelvo::cdf;
 
 namespace {
 
+constexpr unsigned kX = argument_bit(2), kMean = argument_bit(3), kSd = argument_bit(4);
+constexpr std::array<unsigned, 5> kComputed = {0, kP | kQ, kX, kMean, kSd};
+
 // SD = (X - MEAN)/z when that is a positive finite number; otherwise status 1 (bound 0) for
 // an SD at or below 0, and status 2 (bound infinity) for one beyond every double or for
 // z = 0.
@@ -40,14 +43,10 @@ extern "C" int cdfnor_(int *which, double *p, double *q, double *x, double *mean
     *status = 0;
     const int w = *which;
     if (which_out_of_range(w, 4, status, bound)) return 0;
-    constexpr unsigned computed[5] = {0, 0b11, 0b100, 0b1000, 0b10000};
-    if (nan_argument<5>({p, q, x, mean, sd}, computed[w], 0, status)) return 0;
+    if (nan_argument<5>({p, q, x, mean, sd}, kComputed[w], 0, status)) return 0;
 
     if (w != 1) {
-        if (*p <= 0.0) return out_of_range(-2, 0.0, status, bound);
-        if (*p > 1.0) return out_of_range(-2, 1.0, status, bound);
-        if (*q <= 0.0) return out_of_range(-3, 0.0, status, bound);
-        if (*q > 1.0) return out_of_range(-3, 1.0, status, bound);
+        if (!check_probability_pair(*p, *q, Zero::refused, Zero::refused, status, bound)) return 0;
         if (differs_from_one(*p + *q)) return sum_is_not_one(3, *p + *q, status, bound);
     }
     if (w != 4 && *sd <= 0.0) return out_of_range(-6, 0.0, status, bound);

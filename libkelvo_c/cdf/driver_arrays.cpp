@@ -1,6 +1,7 @@
 // The drivers over arrays: one `which`, element e of every argument at its pointer + e, a stop
 // at the first element that fails. Each call keeps its kernel's values in a table of its own
-// (kernel_calls.h); the normal and noncentral drivers run element by element as exported.
+// (kernel_calls.h); the normal driver, whose kernel costs less than a look-up, runs element by
+// element as exported.
 #include "kernel_calls.h"
 
 namespace {
@@ -52,8 +53,9 @@ int kelvo_cdfchi_array(int which, int64_t count, double *p, double *q, double *x
 
 int kelvo_cdfchn_array(int which, int64_t count, double *p, double *q, double *x, double *df,
                        double *pnonc, int *status, double *bound, int64_t *failed) {
+    CachedNoncentralChiSquare cumchn;
     return run_elements(count, status, failed, [&](int64_t e) {
-        cdfchn_(&which, p + e, q + e, x + e, df + e, pnonc + e, status, bound);
+        noncentral_chi_square_driver(cumchn, &which, p + e, q + e, x + e, df + e, pnonc + e, status, bound);
     });
 }
 
@@ -67,8 +69,9 @@ int kelvo_cdff_array(int which, int64_t count, double *p, double *q, double *f, 
 
 int kelvo_cdffnc_array(int which, int64_t count, double *p, double *q, double *f, double *dfn,
                        double *dfd, double *pnonc, int *status, double *bound, int64_t *failed) {
+    CachedNoncentralF cumfnc;
     return run_elements(count, status, failed, [&](int64_t e) {
-        cdffnc_(&which, p + e, q + e, f + e, dfn + e, dfd + e, pnonc + e, status, bound);
+        noncentral_f_driver(cumfnc, &which, p + e, q + e, f + e, dfn + e, dfd + e, pnonc + e, status, bound);
     });
 }
 

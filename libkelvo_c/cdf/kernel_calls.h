@@ -8,8 +8,11 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
+#include <utility>
 
 #include "kelvo/kelvo.h"
+#include "noncentral.h"
 
 namespace kelvo::cdf {
 
@@ -22,7 +25,8 @@ struct DirectKernel {
     }
 };
 
-// Calls the kernel (Inputs inputs, then cum and ccum) through a fixed table of its values,
+// Calls the kernel (Inputs inputs, then cum and ccum, then whatever else it takes, such as the
+// noncentral sums' memo, which changes no value) through a fixed table of its values,
 // keyed by the exact bits of the inputs: a kernel is a function of its inputs alone, so a
 // value taken from the table has the bits of the value computed again. Direct-mapped by a hash
 // of those bits, a collision overwriting the older entry, so that its size never grows. It
@@ -32,10 +36,14 @@ struct DirectKernel {
 template <auto Kernel, size_t Inputs>
 class CachedKernel {
 public:
-    template <class... Pointers>
-    void operator()(Pointers... arguments) {
-        static_assert(sizeof...(Pointers) == Inputs + 2, "the inputs, then cum and ccum");
-        double *const pointer[] = {arguments...};
+    template <class... Arguments>
+    void operator()(Arguments... arguments) {
+        static_assert(sizeof...(Arguments) >= Inputs + 2, "the inputs, then cum and ccum");
+        const std::tuple<Arguments...> all{arguments...};
+        double *pointer[Inputs + 2];
+        [&]<size_t... I>(std::index_sequence<I...>) {
+            ((pointer[I] = std::get<I>(all)), ...);
+        }(std::make_index_sequence<Inputs + 2>{});
         Key key;
         for (size_t i = 0; i < Inputs; ++i) key[i] = std::bit_cast<uint64_t>(*pointer[i]);
         const size_t slot = slot_of(key);
@@ -101,6 +109,14 @@ template <class Kernel>
 [[gnu::visibility("hidden")]] int poisson_driver(Kernel &cumpoi, int *which, double *p, double *q, double *s,
                                                  double *xlam, int *status, double *bound);
 template <class Kernel>
+[[gnu::visibility("hidden")]] int noncentral_chi_square_driver(Kernel &cumchn, int *which, double *p, double *q,
+                                                               double *x, double *df, double *pnonc, int *status,
+                                                               double *bound);
+template <class Kernel>
+[[gnu::visibility("hidden")]] int noncentral_f_driver(Kernel &cumfnc, int *which, double *p, double *q, double *f,
+                                                      double *dfn, double *dfd, double *pnonc, int *status,
+                                                      double *bound);
+template <class Kernel>
 [[gnu::visibility("hidden")]] int t_driver(Kernel &cumt, int *which, double *p, double *q, double *t, double *df,
                                            int *status, double *bound);
 
@@ -114,5 +130,7 @@ using CachedF = CachedKernel<cumf_, 3>;
 using CachedGamma = CachedKernel<cumgam_, 2>;
 using CachedPoisson = CachedKernel<cumpoi_, 2>;
 using CachedT = CachedKernel<cumt_, 2>;
+using CachedNoncentralChiSquare = CachedKernel<noncentral_chi_square, 3>;
+using CachedNoncentralF = CachedKernel<noncentral_f, 4>;
 
 }  // namespace kelvo::cdf
