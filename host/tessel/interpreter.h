@@ -1,7 +1,9 @@
 // The tessel interpreter: runs source text, keeps variables between runs, shows results.
 #pragma once
 
+#include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -52,14 +54,36 @@ private:
     using Results = std::vector<std::optional<Value>>;
     friend struct BuiltinAccess;
 
-    void execute(const Statement& s);
+    // How a statement left its block.
+    enum class Flow { Normal, Break, Continue, Return };
+
+    Flow execute_block(const Block& b);
+    Flow execute(const Statement& s);
+    Flow execute_for(const Statement& s);
+    void show_results(const Statement& s, Results results);
+    void assign_index(const Statement& s, Value rhs);
+    void assign_into(Value& x, const Statement& s, Value rhs);
     Value eval(const Expr& e);
+    // The value of e without copying it when e names a variable; `scratch` holds it otherwise.
+    const Value& eval_ref(const Expr& e, Value& scratch);
     Results eval_name(const Expr& e, int nout);
     Value eval_chain(const Expr& e);
+    struct RangeSpec {
+        double start = 0, step = 1;
+        std::size_t count = 0;
+        double at(std::size_t k) const { return start + static_cast<double>(k) * step; }
+    };
+    RangeSpec range_spec(const Expr& e);
     Value eval_range(const Expr& e);
     Value eval_matrix(const Expr& e);
+    Value eval_end(const Expr& e);
+    bool truth(const Value& v, Location where);
     Value index(const Value& x, const Expr& e);
+    std::vector<std::size_t> index_positions(const Value& x, const Expr& a, int k, int count, bool growing);
     Results call_toolbox(const ToolboxFunction& f, const Expr& e, int nout);
+    Results call_function(const Function& f, const Expr& e, int nout);
+    const Function* find_function_file(const std::string& name);
+    void define(const std::shared_ptr<Function>& f);
     static Error missing_output(const Expr& call, std::size_t k);
     void report(const Error& e, std::string_view origin);
 
@@ -68,12 +92,24 @@ private:
     Results call_builtin(const Builtin& b, const Expr& e, int nout);
     Results builtin_help();
 
+    // What `end` inside an index stands for: the indexed value, which index, how many.
+    struct EndContext {
+        const Value* value;
+        int position;
+        int count;
+    };
+
     std::ostream& out_;
     std::ostream& err_;
     ToolboxAccess& toolboxes_;
     std::map<std::string, Value, std::less<>> vars_;
+    std::map<std::string, std::shared_ptr<Function>, std::less<>> functions_;
+    std::vector<EndContext> end_contexts_;
+    std::string origin_;  // the text being run, for its errors and to find function files
+    int call_depth_ = 0;
     int digits_ = 10;
     int exit_code_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> tic_;
 };
 
 }  // namespace tessel

@@ -210,7 +210,7 @@ TEST_F(InterpreterTest, Builtins) {
 
 TEST_F(InterpreterTest, HelpListsBuiltinsAndToolboxes) {
     std::string text = ok("help");
-    EXPECT_NE(text.find("Builtin functions:\n   abs disp exit"), std::string::npos) << text;
+    EXPECT_NE(text.find("Builtin functions:\n   abs all any ceil"), std::string::npos) << text;
     EXPECT_NE(text.find("Toolbox functions:\n   tb_count tb_echo\n"), std::string::npos) << text;
 }
 
@@ -292,8 +292,8 @@ TEST_F(InterpreterTest, EveryBuiltinChecksItsArity) {
         {"size()", "expected 1 to 2 arguments, got 0"}, {"size(1, 2, 3)", "expected 1 to 2 arguments, got 3"},
         {"zeros", "expected 1 to 2 arguments, got 0"},  {"ones(1, 2, 3)", "expected 1 to 2 arguments, got 3"},
         {"eye()", "expected 1 to 2 arguments, got 0"},  {"sum(1, 2)", "expected 1 argument, got 2"},
-        {"mean()", "expected 1 argument, got 0"},       {"min(1, 2)", "expected 1 argument, got 2"},
-        {"max()", "expected 1 argument, got 0"},        {"abs(1, 2)", "expected 1 argument, got 2"},
+        {"mean()", "expected 1 argument, got 0"},       {"min(1, 2, 3)", "expected 1 to 2 arguments, got 3"},
+        {"max()", "expected 1 to 2 arguments, got 0"},        {"abs(1, 2)", "expected 1 argument, got 2"},
         {"sqrt()", "expected 1 argument, got 0"},       {"exp(1, 2)", "expected 1 argument, got 2"},
         {"log()", "expected 1 argument, got 0"},        {"disp()", "expected 1 argument, got 0"},
         {"format(1, 2)", "expected 0 to 1 arguments, got 2"}, {"help(1)", "expected 0 arguments, got 1"},
@@ -375,10 +375,12 @@ TEST_F(InterpreterTest, ToolboxOutputsThatWereNotSet) {
     EXPECT_EQ(ok("p = tb_first()"), "p  =\n   42\n");
 }
 
-TEST_F(InterpreterTest, ToolboxErrorsAreShownAsRaised) {
-    EXPECT_EQ(fails("disp(1); tb_fail(1)"), "tb_fail: went wrong\n");
+TEST_F(InterpreterTest, ToolboxErrorsAreShownAsRaisedThenWhere) {
+    EXPECT_EQ(fails("disp(1); tb_fail(1)"), "tb_fail: went wrong\nat line 1 of t\n");
     EXPECT_EQ(out.str(), "   1\n");
-    EXPECT_EQ(fails("tb_fail_nl"), "line one\nline two\n");
+    EXPECT_EQ(fails("x = 1\nif x\n  tb_fail_nl\nend"), "line one\nline two\nat line 3 of t\n");
+    // Interactively the line is the one just typed.
+    EXPECT_EQ(fails("tb_fail(1)", ""), "tb_fail: went wrong\n");
 }
 
 TEST_F(InterpreterTest, NamesResolveToVariablesThenBuiltinsThenToolboxes) {
