@@ -46,7 +46,7 @@ public:
 
 constexpr int kMaxCallDepth = 256;
 
-std::string op_text(Op op) {
+const char* op_text(Op op) {
     switch (op) {
         case Op::Add: return "'+'";
         case Op::Sub: return "'-'";
@@ -93,34 +93,54 @@ Value matrix_product(const Value& a, const Value& b, Location where) {
     return r;
 }
 
-Value binary(const Value& a, const Value& b, Op op, Location where, Value* reuse) {
-    const std::string what = op_text(op);
-    if (op == Op::MatMul && !is_scalar(a) && !is_scalar(b)) return matrix_product(a, b, where);
-    Value r;
+// Each element-wise operator once, for the scalar path and the matrix loops alike.
+template <Op O>
+double apply(double x, double y) {
+    if constexpr (O == Op::Add) return x + y;
+    else if constexpr (O == Op::Sub) return x - y;
+    else if constexpr (O == Op::MatMul || O == Op::ElMul) return x * y;
+    else if constexpr (O == Op::Div || O == Op::ElDiv) return x / y;
+    else if constexpr (O == Op::Pow || O == Op::ElPow) return std::pow(x, y);
+    else if constexpr (O == Op::Eq) return x == y;
+    else if constexpr (O == Op::Ne) return x != y;
+    else if constexpr (O == Op::Lt) return x < y;
+    else if constexpr (O == Op::Le) return x <= y;
+    else if constexpr (O == Op::Gt) return x > y;
+    else if constexpr (O == Op::Ge) return x >= y;
+    else if constexpr (O == Op::And) return x != 0 && y != 0;
+    else return x != 0 || y != 0;
+}
+
+// Calls f.template operator()<O>() for the operator op (not the short-circuit ones).
+template <class F>
+auto dispatch(Op op, F&& f) {
     switch (op) {
-        case Op::Add: r = broadcast(a, b, what, where, [](double x, double y) { return x + y; }, reuse); break;
-        case Op::Sub: r = broadcast(a, b, what, where, [](double x, double y) { return x - y; }, reuse); break;
-        case Op::MatMul:
-        case Op::ElMul: r = broadcast(a, b, what, where, [](double x, double y) { return x * y; }, reuse); break;
-        case Op::Div:
-        case Op::ElDiv: r = broadcast(a, b, what, where, [](double x, double y) { return x / y; }, reuse); break;
-        case Op::Pow:
-        case Op::ElPow: r = broadcast(a, b, what, where, [](double x, double y) { return std::pow(x, y); }, reuse); break;
-        case Op::Eq: r = broadcast(a, b, what, where, [](double x, double y) { return double(x == y); }, reuse); break;
-        case Op::Ne: r = broadcast(a, b, what, where, [](double x, double y) { return double(x != y); }, reuse); break;
-        case Op::Lt: r = broadcast(a, b, what, where, [](double x, double y) { return double(x < y); }, reuse); break;
-        case Op::Le: r = broadcast(a, b, what, where, [](double x, double y) { return double(x <= y); }, reuse); break;
-        case Op::Gt: r = broadcast(a, b, what, where, [](double x, double y) { return double(x > y); }, reuse); break;
-        case Op::Ge: r = broadcast(a, b, what, where, [](double x, double y) { return double(x >= y); }, reuse); break;
-        case Op::And:
-            r = broadcast(a, b, what, where, [](double x, double y) { return double(x != 0 && y != 0); }, reuse);
-            break;
-        case Op::Or:
-            r = broadcast(a, b, what, where, [](double x, double y) { return double(x != 0 || y != 0); }, reuse);
-            break;
-        case Op::AndAnd:
-        case Op::OrOr: throw Error("internal: short-circuit operator outside its chain", where);
+        case Op::Add: return f.template operator()<Op::Add>();
+        case Op::Sub: return f.template operator()<Op::Sub>();
+        case Op::MatMul: return f.template operator()<Op::MatMul>();
+        case Op::Div: return f.template operator()<Op::Div>();
+        case Op::ElMul: return f.template operator()<Op::ElMul>();
+        case Op::ElDiv: return f.template operator()<Op::ElDiv>();
+        case Op::Pow: return f.template operator()<Op::Pow>();
+        case Op::ElPow: return f.template operator()<Op::ElPow>();
+        case Op::Eq: return f.template operator()<Op::Eq>();
+        case Op::Ne: return f.template operator()<Op::Ne>();
+        case Op::Lt: return f.template operator()<Op::Lt>();
+        case Op::Le: return f.template operator()<Op::Le>();
+        case Op::Gt: return f.template operator()<Op::Gt>();
+        case Op::Ge: return f.template operator()<Op::Ge>();
+        case Op::And: return f.template operator()<Op::And>();
+        default: return f.template operator()<Op::Or>();
     }
+}
+
+double apply_scalar(Op op, double x, double y) {
+    return dispatch(op, [&]<Op O>() { return apply<O>(x, y); });
+}
+
+Value binary(const Value& a, const Value& b, Op op, Location where, Value* reuse) {
+    if (op == Op::MatMul && !is_scalar(a) && !is_scalar(b)) return matrix_product(a, b, where);
+    Value r = dispatch(op, [&]<Op O>() { return broadcast(a, b, op_text(O), where, apply<O>, reuse); });
     r.logical = is_comparison(op);
     return r;
 }
@@ -300,6 +320,14 @@ Interpreter::Flow Interpreter::execute(const Statement& s) {
                 return Flow::Normal;
             }
             case Statement::Kind::Assign:
+                if (s.value->kind != Expr::Kind::Name) {
+                    Value v = eval(*s.value);
+                    Value& slot = vars_[s.targets[0]];
+                    slot = std::move(v);
+                    if (s.show) display(out_, slot, digits_, s.targets[0]);
+                    return Flow::Normal;
+                }
+                [[fallthrough]];
             case Statement::Kind::MultiAssign: {
                 const Expr& rhs = *s.value;
                 const int nout = static_cast<int>(s.targets.size());
@@ -356,8 +384,12 @@ Interpreter::Flow Interpreter::execute_for(const Statement& s) {
         check_interrupt(s.where);
         return f;
     };
+    // The loop variable's node stays put while the body runs (a function call swaps whole
+    // maps), so it is looked up once.
+    Value* slot_ptr = nullptr;
     auto set_scalar = [&](double x) {
-        Value& slot = vars_[var];
+        if (!slot_ptr) slot_ptr = &vars_[var];
+        Value& slot = *slot_ptr;
         if (is_scalar(slot) && !slot.logical) slot.real[0] = x;
         else slot = Value::scalar(x);
     };
@@ -505,6 +537,14 @@ Value Interpreter::eval_chain(const Expr& e) {
             Value rhs_scratch;
             const Value& rhs = eval_ref(*e.args[i + 1], rhs_scratch);
             const Value& a = i == 0 ? lhs : acc;
+            if (is_scalar(a) && is_scalar(rhs)) {
+                // Scalars, the common case in loops: no buffers are made or freed.
+                const double x = apply_scalar(e.ops[i], a.real[0], rhs.real[0]);
+                if (i == 0) acc = Value::scalar(x);
+                else acc.real[0] = x;
+                acc.logical = is_comparison(e.ops[i]);
+                continue;
+            }
             // A temporary operand lends its buffer to the result.
             Value* reuse = i > 0 ? &acc : &lhs == &scratch ? &scratch : &rhs == &rhs_scratch ? &rhs_scratch : nullptr;
             acc = binary(a, rhs, e.ops[i], e.op_where[i], reuse);
