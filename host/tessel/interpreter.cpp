@@ -140,7 +140,9 @@ double apply_scalar(Op op, double x, double y) {
 
 Value binary(const Value& a, const Value& b, Op op, Location where, Value* reuse) {
     if (op == Op::MatMul && !is_scalar(a) && !is_scalar(b)) return matrix_product(a, b, where);
-    Value r = dispatch(op, [&]<Op O>() { return broadcast(a, b, op_text(O), where, apply<O>, reuse); });
+    Value r = dispatch(op, [&]<Op O>() {
+        return broadcast(a, b, op_text(O), where, [](double x, double y) { return apply<O>(x, y); }, reuse);
+    });
     r.logical = is_comparison(op);
     return r;
 }
