@@ -397,7 +397,7 @@ Interpreter::Flow Interpreter::execute_for(const Statement& s) {
     };
     if (s.value->kind == Expr::Kind::Range) {
         // A range is walked without building it: for i = 1:1e9 needs no memory.
-        const RangeSpec r = range_spec(*s.value);
+        const RangeSpec r = range_spec(*s.value, false);
         for (std::size_t k = 0; k < r.count; ++k) {
             set_scalar(r.at(k));
             Flow f = body();
@@ -562,7 +562,7 @@ Value Interpreter::eval_chain(const Expr& e) {
     return acc;
 }
 
-Interpreter::RangeSpec Interpreter::range_spec(const Expr& e) {
+Interpreter::RangeSpec Interpreter::range_spec(const Expr& e, bool built) {
     double b[3] = {0, 0, 0};
     for (std::size_t i = 0; i < e.args.size(); ++i) {
         Value v = eval(*e.args[i]);
@@ -579,16 +579,17 @@ Interpreter::RangeSpec Interpreter::range_spec(const Expr& e) {
     // A little slack so that 0:0.1:0.3 reaches 0.3 despite rounding.
     const double q = (stop - r.start) / r.step;
     const double count = std::floor(q * (1 + 4 * DBL_EPSILON) + 4 * DBL_EPSILON) + 1;
-    if (!(count <= static_cast<double>(kMaxElements)))
+    // A range walked by a loop is never built; it needs only a count that a double holds exactly.
+    if (!(count <= (built ? static_cast<double>(kMaxElements) : 0x1p53)))
         throw Error("range " + number_text(r.start) + ":" + number_text(stop) + " has too many elements (at most " +
-                        std::to_string(kMaxElements) + ")",
+                        (built ? std::to_string(kMaxElements) : std::string("2^53")) + ")",
                     e.where);
     r.count = static_cast<std::size_t>(count);
     return r;
 }
 
 Value Interpreter::eval_range(const Expr& e) {
-    const RangeSpec spec = range_spec(e);
+    const RangeSpec spec = range_spec(e, true);
     Value r = make_matrix(1, spec.count, e.where);
     for (std::size_t k = 0; k < spec.count; ++k) r.real[k] = spec.at(k);
     return r;

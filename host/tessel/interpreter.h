@@ -73,7 +73,7 @@ private:
         std::size_t count = 0;
         double at(std::size_t k) const { return start + static_cast<double>(k) * step; }
     };
-    RangeSpec range_spec(const Expr& e);
+    RangeSpec range_spec(const Expr& e, bool built);
     Value eval_range(const Expr& e);
     Value eval_matrix(const Expr& e);
     Value eval_end(const Expr& e);
