@@ -61,6 +61,9 @@ data:
 
 demo: build
 	$(BUILD)/bin/tessel examples/tour.tsl
+	$(BUILD)/bin/tessel examples/type_one_error.tsl
+	$(BUILD)/bin/tessel examples/bootstrap.tsl
+	$(BUILD)/bin/tessel examples/power.tsl
 
 bench:
 	scripts/install-deps --bench

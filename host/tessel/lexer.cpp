@@ -46,12 +46,20 @@ Token Lexer::next() {
     return t;
 }
 
-// Skips spaces and comments (not newlines); tells whether anything was skipped.
+// Skips spaces, comments and continuations (`...` to the end of the line, which joins the
+// next line to this one); tells whether anything was skipped.
 bool Lexer::skip_blanks() {
     const std::size_t start = pos_;
     while (pos_ < src_.size()) {
         if (is_space(src_[pos_])) {
             ++pos_;
+        } else if (src_.substr(pos_, 3) == "...") {
+            while (pos_ < src_.size() && src_[pos_] != '\n') ++pos_;
+            if (pos_ < src_.size()) {
+                ++pos_;
+                ++line_;
+                line_start_ = pos_;
+            }
         } else if (src_.substr(pos_, 2) == "//") {
             while (pos_ < src_.size() && src_[pos_] != '\n') ++pos_;
         } else {

@@ -464,6 +464,13 @@ TEST_F(InterpreterTest, CommandSyntaxPassesWordsAsStrings) {
     EXPECT_EQ(ok("a = 3; a -1"), "ans  =\n   2\n");
 }
 
+TEST_F(InterpreterTest, ThreeDotsContinueALine) {
+    EXPECT_EQ(ok("y = 1 + ...  a comment\n  2"), "y  =\n   3\n");
+    EXPECT_EQ(ok("[1, ...\n 2]"), "ans  =\n   1   2\n");
+    // Lines keep their numbers for the errors after them.
+    EXPECT_EQ(fails("x = 1 + ...\n 2;\nz = nope"), "t:3:5: Undefined variable or function: nope\n");
+}
+
 TEST_F(InterpreterTest, FunctionsStayDefinedBetweenRuns) {
     ok("function y = half(x)\n  y = x / 2;\nend");
     EXPECT_EQ(ok("half(9)"), "ans  =\n   4.5\n");
