@@ -2,11 +2,14 @@
 // toolbox calls go to a scripted stand-in so that their rules can be checked without plug-ins.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "interpreter.h"
@@ -503,6 +506,43 @@ TEST_F(FunctionFileTest, ErrorsInAFunctionFileNameThatFile) {
     EXPECT_EQ(fails("bad(1)", script()), d + "/bad.tsl:2:11: Undefined variable or function: nope\n");
     EXPECT_EQ(fails("other(1)", script()), script() + ":1:1: " + d + "/other.tsl does not define the function other\n");
     EXPECT_EQ(fails("loose(1)", script()), d + "/loose.tsl:1:1: a function file holds only function definitions\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Random soup of the statements too, with an interrupt every millisecond so that a loop that
+// never ends is stopped as a user would stop it: every run ends as success or a reported error.
+TEST_F(InterpreterTest, RandomProgramsNeverCrashOrHang) {
+    const std::vector<std::string> pieces = {
+        "1", "0", "x", "y", "=", "+", "-", "*", "'", ".*", "./", ".^", ":", "(", ")", "[", "]", ",", ";", "\n", " ",
+        "if ", "elseif ", "else", "end", "for ", "while ", "break", "continue", "return", "function ", "==", "~",
+        "!=", "<", ">=", "&", "|", "&&", "||", "x(end)", "x(:)", "x(2) = ", "x(:, 1) = []", "x(x > 0)", "1:3",
+        "...", "f(", "[a, b] = ", "disp ", "format long", "sum", "max", "sort", "find", "printf(\"%d\", ", "tb_count"};
+    std::atomic<bool> done{false};
+    std::thread interrupter([&] {
+        while (!done) {
+            tessel::interrupt_requested = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::mt19937 rng(2024);
+    for (int n = 0; n < 3000; ++n) {
+        std::string src;
+        const int len = static_cast<int>(rng() % 30);
+        for (int i = 0; i < len; ++i) src += pieces[rng() % pieces.size()];
+        out.str("");
+        err.str("");
+        Interpreter::Status s = in.run(src, "t");
+        EXPECT_NE(s, Interpreter::Status::Exit) << src;
+        if (s == Interpreter::Status::Error) {
+            EXPECT_NE(err.str(), "") << src;
+        }
+    }
+    done = true;
+    interrupter.join();
+    tessel::interrupt_requested = false;
 }
 
 }  // namespace
