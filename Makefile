@@ -73,6 +73,7 @@ bench:
 	$(BUILD)/bench/bench_multivariate
 	$(BUILD)/bench/bench_deviates
 	$(BUILD)/bench/bench_cdf
+	$(BUILD)/bench/bench_interpreter
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(THREAD_BUILD)
