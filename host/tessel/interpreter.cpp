@@ -322,6 +322,14 @@ Interpreter::Flow Interpreter::execute(const Statement& s) {
                 return Flow::Normal;
             }
             case Statement::Kind::Assign:
+                if (ScalarResult r; try_scalar(*s.value, r)) {
+                    Value& slot = vars_[s.targets[0]];
+                    if (is_scalar(slot)) slot.real[0] = r.value;
+                    else slot = Value::scalar(r.value);
+                    slot.logical = r.logical;
+                    if (s.show) display(out_, slot, digits_, s.targets[0]);
+                    return Flow::Normal;
+                }
                 if (s.value->kind != Expr::Kind::Name) {
                     Value v = eval(*s.value);
                     Value& slot = vars_[s.targets[0]];
@@ -348,18 +356,14 @@ Interpreter::Flow Interpreter::execute(const Statement& s) {
                 if (s.show) display(out_, vars_[s.target->text], digits_, s.target->text);
                 return Flow::Normal;
             case Statement::Kind::If:
-                for (std::size_t k = 0; k < s.conditions.size(); ++k) {
-                    Value scratch;
-                    if (truth(eval_ref(*s.conditions[k], scratch), s.conditions[k]->where))
-                        return execute_block(s.bodies[k]);
-                }
+                for (std::size_t k = 0; k < s.conditions.size(); ++k)
+                    if (condition(*s.conditions[k])) return execute_block(s.bodies[k]);
                 if (s.bodies.size() > s.conditions.size()) return execute_block(s.bodies.back());
                 return Flow::Normal;
             case Statement::Kind::For: return execute_for(s);
             case Statement::Kind::While:
                 for (;;) {
-                    Value scratch;
-                    if (!truth(eval_ref(*s.conditions[0], scratch), s.conditions[0]->where)) return Flow::Normal;
+                    if (!condition(*s.conditions[0])) return Flow::Normal;
                     Flow f = execute_block(s.bodies[0]);
                     if (f == Flow::Break) return Flow::Normal;
                     if (f == Flow::Return) return f;
@@ -451,12 +455,64 @@ void Interpreter::show_results(const Statement& s, Results results) {
     }
 }
 
+bool Interpreter::condition(const Expr& e) {
+    if (ScalarResult r; try_scalar(e, r)) return r.value != 0;
+    Value scratch;
+    return truth(eval_ref(e, scratch), e.where);
+}
+
 bool Interpreter::truth(const Value& v, Location where) {
     require_real(v, "a condition", where);
     if (v.real.empty()) return false;
     for (double x : v.real)
         if (x == 0) return false;
     return true;
+}
+
+// Numbers, 1-by-1 variables and the operators between them, evaluated without making values:
+// the statements of a scalar loop. Nothing here has side effects, so when an operand turns
+// out not to be a number the caller evaluates the whole expression the ordinary way.
+bool Interpreter::try_scalar(const Expr& e, ScalarResult& r) {
+    switch (e.kind) {
+        case Expr::Kind::Number: r = {e.number, false}; return true;
+        case Expr::Kind::Name: {
+            if (e.has_args) return false;
+            auto it = vars_.find(e.text);
+            if (it == vars_.end() || !is_scalar(it->second)) return false;
+            r = {it->second.real[0], it->second.logical};
+            return true;
+        }
+        case Expr::Kind::Unary:
+            if (!try_scalar(*e.args[0], r)) return false;
+            if (e.op == '-') r = {-r.value, false};
+            else if (e.op == '~') r = {double(r.value == 0), true};
+            return true;
+        case Expr::Kind::Chain: {
+            const Op first = e.ops.front();
+            if (first == Op::AndAnd || first == Op::OrOr) return false;
+            if (first == Op::Pow || first == Op::ElPow) {
+                // Right to left, like eval_chain; the operands are read first, left to right.
+                std::vector<double> v(e.args.size());
+                for (std::size_t i = 0; i < e.args.size(); ++i) {
+                    ScalarResult a;
+                    if (!try_scalar(*e.args[i], a)) return false;
+                    v[i] = a.value;
+                }
+                double acc = v.back();
+                for (std::size_t i = e.ops.size(); i-- > 0;) acc = apply_scalar(e.ops[i], v[i], acc);
+                r = {acc, false};
+                return true;
+            }
+            if (!try_scalar(*e.args[0], r)) return false;
+            for (std::size_t i = 0; i < e.ops.size(); ++i) {
+                ScalarResult b;
+                if (!try_scalar(*e.args[i + 1], b)) return false;
+                r = {apply_scalar(e.ops[i], r.value, b.value), is_comparison(e.ops[i])};
+            }
+            return true;
+        }
+        default: return false;
+    }
 }
 
 const Value& Interpreter::eval_ref(const Expr& e, Value& scratch) {

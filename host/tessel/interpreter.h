@@ -78,6 +78,12 @@ private:
     Value eval_matrix(const Expr& e);
     Value eval_end(const Expr& e);
     bool truth(const Value& v, Location where);
+    bool condition(const Expr& e);
+    struct ScalarResult {
+        double value;
+        bool logical;
+    };
+    bool try_scalar(const Expr& e, ScalarResult& r);
     Value index(const Value& x, const Expr& e);
     std::vector<std::size_t> index_positions(const Value& x, const Expr& a, int k, int count, bool growing);
     Results call_toolbox(const ToolboxFunction& f, const Expr& e, int nout);
