@@ -46,13 +46,13 @@ void run_statement(benchmark::State& state, const char* text, bool with_data) {
     }
 }
 
-// What the statement does, written out: a fresh result each time, as the statement makes.
+// What the statement does, written out as one loop over x into y: y is the same buffer every
+// time, so that the loop runs over memory already mapped, the most a C++ loop can get.
 template <class F>
 void plain_loop(benchmark::State& state, F f) {
-    std::vector<double> x(kElements);
+    std::vector<double> x(kElements), y(kElements);
     for (std::size_t i = 0; i < kElements; ++i) x[i] = static_cast<double>(i + 1) / 1e7;
     for (auto _ : state) {
-        std::vector<double> y(kElements);
         for (std::size_t i = 0; i < kElements; ++i) y[i] = f(x[i]);
         benchmark::DoNotOptimize(y.data());
         benchmark::ClobberMemory();
