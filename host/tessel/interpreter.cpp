@@ -926,70 +926,68 @@ void Interpreter::assign_into(Value& x, const Statement& s, Value rhs) {
     const std::string& name = t.text;
     const bool deleting = rhs.rows == 0 && rhs.cols == 0;
     const Location where = t.where;
-    {
-        if (t.args.size() == 1) {
-            std::vector<std::size_t> at = index_positions(x, *t.args[0], 0, 1, !deleting);
-            if (deleting) {
-                std::vector<bool> drop(x.real.size(), false);
-                for (std::size_t p : at) drop[p] = true;
-                std::vector<double> kept;
-                for (std::size_t i = 0; i < drop.size(); ++i)
-                    if (!drop[i]) kept.push_back(x.real[i]);
-                const bool column = x.cols == 1 && x.rows != 1;
-                Value r = make_matrix(column ? kept.size() : 1, column ? 1 : kept.size(), where);
-                if (t.args[0]->kind == Expr::Kind::ColonAll) r = make_matrix(0, 0, where);
-                else r.real = kept;
-                x = std::move(r);
-                return;
-            }
-            if (rhs.real.size() != 1 && rhs.real.size() != at.size())
-                throw Error("cannot assign " + std::to_string(rhs.real.size()) + " elements to " +
-                                std::to_string(at.size()) + " positions of '" + name + "'",
-                            s.value->where);
-            std::size_t top = 0;
-            for (std::size_t p : at) top = std::max(top, p + 1);
-            if (top > x.real.size()) {
-                if (x.rows > 1 && x.cols > 1)
-                    throw Error("cannot grow the " + size_text(x) + " matrix '" + name + "' with one index; use " +
-                                    name + "(i, j)",
-                                where);
-                if (x.cols == 1 && x.rows > 1) grow(x, top, 1, where);
-                else grow(x, x.real.empty() ? 1 : static_cast<std::size_t>(x.rows), top, where);
-            }
-            for (std::size_t k = 0; k < at.size(); ++k) x.real[at[k]] = rhs.real[rhs.real.size() == 1 ? 0 : k];
-            x.logical = x.logical && rhs.logical;
-            return;
-        }
-        std::vector<std::size_t> ri = index_positions(x, *t.args[0], 0, 2, !deleting);
-        std::vector<std::size_t> ci = index_positions(x, *t.args[1], 1, 2, !deleting);
+    if (t.args.size() == 1) {
+        std::vector<std::size_t> at = index_positions(x, *t.args[0], 0, 1, !deleting);
         if (deleting) {
-            const bool all_rows = t.args[0]->kind == Expr::Kind::ColonAll || ri.size() == static_cast<std::size_t>(x.rows);
-            const bool all_cols = t.args[1]->kind == Expr::Kind::ColonAll || ci.size() == static_cast<std::size_t>(x.cols);
-            if (all_rows) x = without(x, ci, true, where);
-            else if (all_cols) x = without(x, ri, false, where);
-            else throw Error("deleting from '" + name + "' needs ':' for the rows or the columns", where);
+            std::vector<bool> drop(x.real.size(), false);
+            for (std::size_t p : at) drop[p] = true;
+            std::vector<double> kept;
+            for (std::size_t i = 0; i < drop.size(); ++i)
+                if (!drop[i]) kept.push_back(x.real[i]);
+            const bool column = x.cols == 1 && x.rows != 1;
+            Value r = make_matrix(column ? kept.size() : 1, column ? 1 : kept.size(), where);
+            if (t.args[0]->kind == Expr::Kind::ColonAll) r = make_matrix(0, 0, where);
+            else r.real = kept;
+            x = std::move(r);
             return;
         }
-        // A ':' over an empty dimension takes the size of what is assigned.
-        if (t.args[0]->kind == Expr::Kind::ColonAll && x.rows == 0)
-            ri = all_of(rhs.real.size() == 1 ? 1 : static_cast<std::size_t>(rhs.rows));
-        if (t.args[1]->kind == Expr::Kind::ColonAll && x.cols == 0)
-            ci = all_of(rhs.real.size() == 1 ? 1 : static_cast<std::size_t>(rhs.cols));
-        const std::size_t count = ri.size() * ci.size();
-        if (rhs.real.size() != 1 && rhs.real.size() != count)
-            throw Error("cannot assign " + size_text(rhs) + " to " + std::to_string(ri.size()) + "x" +
-                            std::to_string(ci.size()) + " positions of '" + name + "'",
+        if (rhs.real.size() != 1 && rhs.real.size() != at.size())
+            throw Error("cannot assign " + std::to_string(rhs.real.size()) + " elements to " +
+                            std::to_string(at.size()) + " positions of '" + name + "'",
                         s.value->where);
-        std::size_t top_r = 0, top_c = 0;
-        for (std::size_t i : ri) top_r = std::max(top_r, i + 1);
-        for (std::size_t j : ci) top_c = std::max(top_c, j + 1);
-        grow(x, top_r, top_c, where);
-        const auto rows = static_cast<std::size_t>(x.rows);
-        for (std::size_t j = 0; j < ci.size(); ++j)
-            for (std::size_t i = 0; i < ri.size(); ++i)
-                x.real[ci[j] * rows + ri[i]] = rhs.real[rhs.real.size() == 1 ? 0 : j * ri.size() + i];
+        std::size_t top = 0;
+        for (std::size_t p : at) top = std::max(top, p + 1);
+        if (top > x.real.size()) {
+            if (x.rows > 1 && x.cols > 1)
+                throw Error("cannot grow the " + size_text(x) + " matrix '" + name + "' with one index; use " +
+                                name + "(i, j)",
+                            where);
+            if (x.cols == 1 && x.rows > 1) grow(x, top, 1, where);
+            else grow(x, x.real.empty() ? 1 : static_cast<std::size_t>(x.rows), top, where);
+        }
+        for (std::size_t k = 0; k < at.size(); ++k) x.real[at[k]] = rhs.real[rhs.real.size() == 1 ? 0 : k];
         x.logical = x.logical && rhs.logical;
+        return;
     }
+    std::vector<std::size_t> ri = index_positions(x, *t.args[0], 0, 2, !deleting);
+    std::vector<std::size_t> ci = index_positions(x, *t.args[1], 1, 2, !deleting);
+    if (deleting) {
+        const bool all_rows = t.args[0]->kind == Expr::Kind::ColonAll || ri.size() == static_cast<std::size_t>(x.rows);
+        const bool all_cols = t.args[1]->kind == Expr::Kind::ColonAll || ci.size() == static_cast<std::size_t>(x.cols);
+        if (all_rows) x = without(x, ci, true, where);
+        else if (all_cols) x = without(x, ri, false, where);
+        else throw Error("deleting from '" + name + "' needs ':' for the rows or the columns", where);
+        return;
+    }
+    // A ':' over an empty dimension takes the size of what is assigned.
+    if (t.args[0]->kind == Expr::Kind::ColonAll && x.rows == 0)
+        ri = all_of(rhs.real.size() == 1 ? 1 : static_cast<std::size_t>(rhs.rows));
+    if (t.args[1]->kind == Expr::Kind::ColonAll && x.cols == 0)
+        ci = all_of(rhs.real.size() == 1 ? 1 : static_cast<std::size_t>(rhs.cols));
+    const std::size_t count = ri.size() * ci.size();
+    if (rhs.real.size() != 1 && rhs.real.size() != count)
+        throw Error("cannot assign " + size_text(rhs) + " to " + std::to_string(ri.size()) + "x" +
+                        std::to_string(ci.size()) + " positions of '" + name + "'",
+                    s.value->where);
+    std::size_t top_r = 0, top_c = 0;
+    for (std::size_t i : ri) top_r = std::max(top_r, i + 1);
+    for (std::size_t j : ci) top_c = std::max(top_c, j + 1);
+    grow(x, top_r, top_c, where);
+    const auto rows = static_cast<std::size_t>(x.rows);
+    for (std::size_t j = 0; j < ci.size(); ++j)
+        for (std::size_t i = 0; i < ri.size(); ++i)
+            x.real[ci[j] * rows + ri[i]] = rhs.real[rhs.real.size() == 1 ? 0 : j * ri.size() + i];
+    x.logical = x.logical && rhs.logical;
 }
 
 Interpreter::Results Interpreter::call_toolbox(const ToolboxFunction& f, const Expr& e, int nout) {
