@@ -29,8 +29,17 @@ public:
         return e;
     }
 
+    // A syntax error only because the text ends inside a block or a bracket: an interactive
+    // console can read another line and try again.
+    static Error unfinished(std::string message, Location where) {
+        Error e(std::move(message), where);
+        e.unfinished_ = true;
+        return e;
+    }
+
     Location where() const { return where_; }
     bool is_raw() const { return raw_; }
+    bool is_unfinished() const { return unfinished_; }
     // The statement that raised an error without a position of its own.
     void locate(Location where) {
         if (where_.line == 0) where_ = where;
@@ -44,6 +53,7 @@ public:
 private:
     Location where_;
     bool raw_ = false;
+    bool unfinished_ = false;
     std::string file_;
 };
 

@@ -232,6 +232,16 @@ const Value* Interpreter::variable(const std::string& name) const {
 
 void Interpreter::define(const std::shared_ptr<Function>& f) { functions_[f->name] = f; }
 
+bool Interpreter::unfinished(std::string_view source) {
+    try {
+        for (Parser p(source); p.next();) {
+        }
+    } catch (const Error& e) {
+        return e.is_unfinished();
+    }
+    return false;
+}
+
 Interpreter::Status Interpreter::run(std::string_view source, std::string_view origin) {
     origin_ = std::string(origin);
     try {

@@ -45,6 +45,10 @@ public:
     // statements before it have run and their effects stay.
     Status run(std::string_view source, std::string_view origin);
 
+    // Whether `source` ends inside an unclosed block (`for i = 1:3` without its `end`) or
+    // bracket, so that a console should read more lines before running it.
+    static bool unfinished(std::string_view source);
+
     // The status asked for by `exit` / `exit(n)`, valid after run() returned Status::Exit.
     int exit_code() const { return exit_code_; }
     int digits() const { return digits_; }

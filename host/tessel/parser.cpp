@@ -80,7 +80,7 @@ private:
 
     [[noreturn]] void unexpected(const Token& t) {
         if (t.kind == Tok::End && !open_.empty())
-            throw Error(std::string("unterminated '") + open_.back().bracket + "'", open_.back().where);
+            throw Error::unfinished(std::string("unterminated '") + open_.back().bracket + "'", open_.back().where);
         throw Error("unexpected " + describe(t), t.where);
     }
 
@@ -121,7 +121,7 @@ private:
                 advance();
                 continue;
             }
-            if (k == Tok::End) throw Error("'" + std::string(what) + "' without its 'end'", opened);
+            if (k == Tok::End) throw Error::unfinished("'" + std::string(what) + "' without its 'end'", opened);
             if (at_block_end()) {
                 --blocks_;
                 return body;

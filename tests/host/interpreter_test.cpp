@@ -474,6 +474,13 @@ TEST_F(InterpreterTest, ThreeDotsContinueALine) {
     EXPECT_EQ(fails("x = 1 + ...\n 2;\nz = nope"), "t:3:5: Undefined variable or function: nope\n");
 }
 
+TEST(InterpreterInput, UnfinishedTextAwaitsMoreLines) {
+    for (const char* text : {"for i = 1:3", "if 1\n  x = [1 2", "function y = f(x)\n  y = x;", "x = (1 +", "while 1, if 0, end"})
+        EXPECT_TRUE(Interpreter::unfinished(text)) << text;
+    for (const char* text : {"for i = 1:3, end", "x = 1 +", "x = )", "end", "", "if 1, x = 2 end"})
+        EXPECT_FALSE(Interpreter::unfinished(text)) << text;
+}
+
 TEST_F(InterpreterTest, FunctionsStayDefinedBetweenRuns) {
     ok("function y = half(x)\n  y = x / 2;\nend");
     EXPECT_EQ(ok("half(9)"), "ans  =\n   4.5\n");
