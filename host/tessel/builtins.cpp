@@ -374,7 +374,7 @@ std::string format_text(const std::vector<Value>& args, const Expr& call) {
 Results sprintf_(Interpreter&, std::vector<Value>& a, int, const Expr& c) { return one(Value::string(format_text(a, c))); }
 
 // num2str(x), num2str(x, digits), num2str(x, format): whole numbers as integers, others with
-// four digits after the integer part; a matrix row by row, rows on lines of their own.
+// four more significant digits than their whole digits; a matrix row by row, one line per row.
 Results num2str(Interpreter&, std::vector<Value>& a, int, const Expr& call) {
     const Value& x = a[0];
     if (x.kind == Value::Kind::String) return one(x);
