@@ -61,6 +61,9 @@ data:
 
 demo: build
 	$(BUILD)/bin/tessel examples/tour.tsl
+	$(BUILD)/bin/tessel examples/type_one_error.tsl
+	$(BUILD)/bin/tessel examples/bootstrap.tsl
+	$(BUILD)/bin/tessel examples/power.tsl
 
 bench:
 	scripts/install-deps --bench
@@ -70,6 +73,7 @@ bench:
 	$(BUILD)/bench/bench_multivariate
 	$(BUILD)/bench/bench_deviates
 	$(BUILD)/bench/bench_cdf
+	$(BUILD)/bench/bench_interpreter
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(THREAD_BUILD)

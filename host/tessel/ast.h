@@ -12,16 +12,28 @@ namespace tessel {
 struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
 
+// Binary operators. Those of one precedence level share a chain; see Parser.
+enum class Op : char {
+    Add, Sub,                       // + -
+    MatMul, Div, ElMul, ElDiv,      // * / .* ./
+    Pow, ElPow,                     // ^ .^ (both element by element, grouping to the right)
+    Eq, Ne, Lt, Le, Gt, Ge,         // == ~= < <= > >=
+    And, Or,                        // & |
+    AndAnd, OrOr,                   // && || (short-circuit)
+};
+
 struct Expr {
     enum class Kind {
-        Number,    // number
-        String,    // text
-        Name,      // text is the name; has_args tells `f(...)` from a bare `f`; args are the arguments
-        ColonAll,  // a lone `:` as an index
-        Unary,     // op ('-' or '+') applied to args[0]
-        Chain,     // args[0] ops[0] args[1] ops[1] ...; '+' '-' '*' '/' left to right, '^' right to left
-        Range,     // args = {start, end} or {start, step, end}
-        Matrix,    // rows of elements
+        Number,     // number
+        String,     // text
+        Name,       // text is the name; has_args tells `f(...)` from a bare `f`; args are the arguments
+        ColonAll,   // a lone `:` as an index
+        End,        // `end` inside an index: the size of the indexed dimension
+        Unary,      // op ('-', '+' or '~') applied to args[0]
+        Transpose,  // args[0]'
+        Chain,      // args[0] ops[0] args[1] ops[1] ...; left to right, except powers
+        Range,      // args = {start, end} or {start, step, end}
+        Matrix,     // rows of elements
     };
     Kind kind = Kind::Number;
     Location where;
@@ -29,17 +41,48 @@ struct Expr {
     std::string text;
     bool has_args = false;
     char op = 0;
-    std::vector<char> ops;
+    std::vector<Op> ops;
     std::vector<Location> op_where;
     std::vector<ExprPtr> args;
     std::vector<std::vector<ExprPtr>> rows;
 };
 
+struct Statement;
+using Block = std::vector<Statement>;
+
+// A function defined with `function [outs] = name(params) ... end`.
+struct Function {
+    std::string name;
+    std::vector<std::string> params;
+    std::vector<std::string> outputs;
+    Block body;
+    Location where;
+    std::string file;  // the file it was read from; empty for the text that defined it
+};
+
 struct Statement {
-    enum class Kind { Expression, Assign, MultiAssign };
+    enum class Kind {
+        Expression,   // value
+        Assign,       // targets[0] = value
+        IndexAssign,  // target(args) = value; target is a Name with arguments
+        MultiAssign,  // [targets...] = value
+        Command,      // word word...: value is a call with the words as strings
+        If,           // conditions[k] guards bodies[k]; one more body is the else branch
+        For,          // for targets[0] = value, bodies[0]
+        While,        // while conditions[0], bodies[0]
+        Break,
+        Continue,
+        Return,
+        FunctionDef,  // function (kept by the interpreter, not run)
+    };
     Kind kind = Kind::Expression;
-    std::vector<std::string> targets;  // one name for Assign, one or more for MultiAssign
+    Location where;
+    std::vector<std::string> targets;
+    ExprPtr target;
     ExprPtr value;
+    std::vector<ExprPtr> conditions;
+    std::vector<Block> bodies;
+    std::shared_ptr<Function> function;
     bool show = true;  // not ended by ';'
 };
 

@@ -29,12 +29,32 @@ public:
         return e;
     }
 
+    // A syntax error only because the text ends inside a block or a bracket: an interactive
+    // console can read another line and try again.
+    static Error unfinished(std::string message, Location where) {
+        Error e(std::move(message), where);
+        e.unfinished_ = true;
+        return e;
+    }
+
     Location where() const { return where_; }
     bool is_raw() const { return raw_; }
+    bool is_unfinished() const { return unfinished_; }
+    // The statement that raised an error without a position of its own.
+    void locate(Location where) {
+        if (where_.line == 0) where_ = where;
+    }
+    // The file of a function read from another file than the running text; empty otherwise.
+    const std::string& file() const { return file_; }
+    void set_file(const std::string& file) {
+        if (file_.empty()) file_ = file;
+    }
 
 private:
     Location where_;
     bool raw_ = false;
+    bool unfinished_ = false;
+    std::string file_;
 };
 
 // Thrown by `exit` to unwind the running program; Interpreter::run() stops on it.

@@ -1,7 +1,9 @@
 // The tessel interpreter: runs source text, keeps variables between runs, shows results.
 #pragma once
 
+#include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -43,6 +45,10 @@ public:
     // statements before it have run and their effects stay.
     Status run(std::string_view source, std::string_view origin);
 
+    // Whether `source` ends inside an unclosed block (`for i = 1:3` without its `end`) or
+    // bracket, so that a console should read more lines before running it.
+    static bool unfinished(std::string_view source);
+
     // The status asked for by `exit` / `exit(n)`, valid after run() returned Status::Exit.
     int exit_code() const { return exit_code_; }
     int digits() const { return digits_; }
@@ -59,14 +65,42 @@ private:
     using Results = std::vector<std::optional<Value>>;
     friend struct BuiltinAccess;
 
-    void execute(const Statement& s);
+    // How a statement left its block.
+    enum class Flow { Normal, Break, Continue, Return };
+
+    Flow execute_block(const Block& b);
+    Flow execute(const Statement& s);
+    Flow execute_for(const Statement& s);
+    void show_results(const Statement& s, Results results);
+    void assign_index(const Statement& s, Value rhs);
+    void assign_into(Value& x, const Statement& s, Value rhs);
     Value eval(const Expr& e);
+    // The value of e without copying it when e names a variable; `scratch` holds it otherwise.
+    const Value& eval_ref(const Expr& e, Value& scratch);
     Results eval_name(const Expr& e, int nout);
     Value eval_chain(const Expr& e);
+    struct RangeSpec {
+        double start = 0, step = 1;
+        std::size_t count = 0;
+        double at(std::size_t k) const { return start + static_cast<double>(k) * step; }
+    };
+    RangeSpec range_spec(const Expr& e, bool built);
     Value eval_range(const Expr& e);
     Value eval_matrix(const Expr& e);
+    Value eval_end(const Expr& e);
+    bool truth(const Value& v, Location where);
+    bool condition(const Expr& e);
+    struct ScalarResult {
+        double value;
+        bool logical;
+    };
+    bool try_scalar(const Expr& e, ScalarResult& r);
     Value index(const Value& x, const Expr& e);
+    std::vector<std::size_t> index_positions(const Value& x, const Expr& a, int k, int count, bool growing);
     Results call_toolbox(const ToolboxFunction& f, const Expr& e, int nout);
+    Results call_function(const Function& f, const Expr& e, int nout);
+    const Function* find_function_file(const std::string& name);
+    void define(const std::shared_ptr<Function>& f);
     static Error missing_output(const Expr& call, std::size_t k);
     void report(const Error& e, std::string_view origin);
 
@@ -74,12 +108,24 @@ private:
     static const Builtin* find_builtin(std::string_view name);
     Results call_builtin(const Builtin& b, const Expr& e, int nout);
 
+    // What `end` inside an index stands for: the indexed value, which index, how many.
+    struct EndContext {
+        const Value* value;
+        int position;
+        int count;
+    };
+
     std::ostream& out_;
     std::ostream& err_;
     ToolboxAccess& toolboxes_;
     std::map<std::string, Value, std::less<>> vars_;
+    std::map<std::string, std::shared_ptr<Function>, std::less<>> functions_;
+    std::vector<EndContext> end_contexts_;
+    std::string origin_;  // the text being run, for its errors and to find function files
+    int call_depth_ = 0;
     int digits_ = 10;
     int exit_code_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> tic_;
 };
 
 }  // namespace tessel

@@ -39,17 +39,27 @@ Token Lexer::next() {
     t = token();
     t.space_before = space;
     after_space_ = t.kind == Tok::Newline;
+    after_value_ = t.kind == Tok::Name || t.kind == Tok::Number || t.kind == Tok::RParen ||
+                   t.kind == Tok::RBracket || t.kind == Tok::Transpose || t.kind == Tok::String;
     // Followed by whitespace, a newline, a comment or the end of the text.
     t.space_after = pos_ >= src_.size() || is_space(src_[pos_]) || src_[pos_] == '\n' || src_.substr(pos_, 2) == "//";
     return t;
 }
 
-// Skips spaces and comments (not newlines); tells whether anything was skipped.
+// Skips spaces, comments and continuations (`...` to the end of the line, which joins the
+// next line to this one); tells whether anything was skipped.
 bool Lexer::skip_blanks() {
     const std::size_t start = pos_;
     while (pos_ < src_.size()) {
         if (is_space(src_[pos_])) {
             ++pos_;
+        } else if (src_.substr(pos_, 3) == "...") {
+            while (pos_ < src_.size() && src_[pos_] != '\n') ++pos_;
+            if (pos_ < src_.size()) {
+                ++pos_;
+                ++line_;
+                line_start_ = pos_;
+            }
         } else if (src_.substr(pos_, 2) == "//") {
             while (pos_ < src_.size() && src_[pos_] != '\n') ++pos_;
         } else {
@@ -71,7 +81,28 @@ Token Lexer::token() {
         t.text = std::string(src_.substr(start, pos_ - start));
         return t;
     }
+    if (c == '\'' && after_value_ && pos_ > 0 && !is_space(src_[pos_ - 1])) {
+        ++pos_;
+        t.kind = Tok::Transpose;
+        return t;
+    }
     if (c == '"' || c == '\'') return string(t, c);
+    // Two-character operators.
+    const char d = pos_ + 1 < src_.size() ? src_[pos_ + 1] : '\0';
+    auto two = [&](Tok k) {
+        pos_ += 2;
+        t.kind = k;
+        return t;
+    };
+    if (c == '.' && d == '*') return two(Tok::DotStar);
+    if (c == '.' && d == '/') return two(Tok::DotSlash);
+    if (c == '.' && d == '^') return two(Tok::DotCaret);
+    if (c == '=' && d == '=') return two(Tok::Eq);
+    if ((c == '~' || c == '!') && d == '=') return two(Tok::Ne);
+    if (c == '<' && d == '=') return two(Tok::Le);
+    if (c == '>' && d == '=') return two(Tok::Ge);
+    if (c == '&' && d == '&') return two(Tok::AmpAmp);
+    if (c == '|' && d == '|') return two(Tok::BarBar);
     if (c == '%') return constant(t);
     ++pos_;
     switch (c) {
@@ -93,6 +124,12 @@ Token Lexer::token() {
         case ')': t.kind = Tok::RParen; return t;
         case '[': t.kind = Tok::LBracket; return t;
         case ']': t.kind = Tok::RBracket; return t;
+        case '<': t.kind = Tok::Lt; return t;
+        case '>': t.kind = Tok::Gt; return t;
+        case '&': t.kind = Tok::Amp; return t;
+        case '|': t.kind = Tok::Bar; return t;
+        case '~':
+        case '!': t.kind = Tok::Not; return t;
         default: throw Error("unexpected character " + show_char(c), t.where);
     }
 }
@@ -100,7 +137,12 @@ Token Lexer::token() {
 Token Lexer::number(Token& t) {
     const std::size_t start = pos_;
     while (pos_ < src_.size() && is_digit(src_[pos_])) ++pos_;
-    if (pos_ < src_.size() && src_[pos_] == '.') {
+    // A dot that begins `.*`, `./`, `.^` or `.'` belongs to the operator: 2.^x is 2 .^ x.
+    const auto op_dot = [&] {
+        const char n = pos_ + 1 < src_.size() ? src_[pos_ + 1] : '\0';
+        return n == '*' || n == '/' || n == '^' || n == '\'';
+    };
+    if (pos_ < src_.size() && src_[pos_] == '.' && !op_dot()) {
         ++pos_;
         while (pos_ < src_.size() && is_digit(src_[pos_])) ++pos_;
     }
@@ -117,6 +159,7 @@ Token Lexer::number(Token& t) {
     const std::string text(src_.substr(start, pos_ - start));
     t.kind = Tok::Number;
     t.number = std::strtod(text.c_str(), nullptr);
+    t.text = text;
     return t;
 }
 
@@ -165,6 +208,21 @@ std::string describe(const Token& t) {
         case Tok::Slash: return "'/'";
         case Tok::Caret: return "'^'";
         case Tok::Colon: return "':'";
+        case Tok::DotStar: return "'.*'";
+        case Tok::DotSlash: return "'./'";
+        case Tok::DotCaret: return "'.^'";
+        case Tok::Eq: return "'=='";
+        case Tok::Ne: return "'~='";
+        case Tok::Lt: return "'<'";
+        case Tok::Le: return "'<='";
+        case Tok::Gt: return "'>'";
+        case Tok::Ge: return "'>='";
+        case Tok::Amp: return "'&'";
+        case Tok::Bar: return "'|'";
+        case Tok::AmpAmp: return "'&&'";
+        case Tok::BarBar: return "'||'";
+        case Tok::Not: return "'~'";
+        case Tok::Transpose: return "transpose";
         case Tok::Assign: return "'='";
         case Tok::Comma: return "','";
         case Tok::Semicolon: return "';'";

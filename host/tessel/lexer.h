@@ -13,7 +13,12 @@ enum class Tok {
     Number,     // number holds the value
     String,     // text holds the contents, quotes removed and doubled quotes undone
     Name,       // text holds the identifier
+    // Number tokens keep their source text in `text` too (command words use it).
     Plus, Minus, Star, Slash, Caret, Colon,
+    DotStar, DotSlash, DotCaret,
+    Eq, Ne, Lt, Le, Gt, Ge,
+    Amp, Bar, AmpAmp, BarBar, Not,
+    Transpose,  // ' right after a value
     Assign,     // =
     Comma, Semicolon, Newline,
     LParen, RParen, LBracket, RBracket,
@@ -56,6 +61,7 @@ private:
     std::size_t line_start_ = 0;
     int line_ = 1;
     bool after_space_ = true;  // the start of the text counts as whitespace
+    bool after_value_ = false;  // the last token ends a value, so a ' right after it transposes
 };
 
 }  // namespace tessel

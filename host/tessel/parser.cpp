@@ -1,6 +1,8 @@
 #include "parser.h"
 
 #include <deque>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "lexer.h"
@@ -78,7 +80,7 @@ private:
 
     [[noreturn]] void unexpected(const Token& t) {
         if (t.kind == Tok::End && !open_.empty())
-            throw Error(std::string("unterminated '") + open_.back().bracket + "'", open_.back().where);
+            throw Error::unfinished(std::string("unterminated '") + open_.back().bracket + "'", open_.back().where);
         throw Error("unexpected " + describe(t), t.where);
     }
 
@@ -89,31 +91,248 @@ private:
         return e;
     }
 
+    static bool is_keyword(std::string_view w) {
+        for (std::string_view k : {"if", "elseif", "else", "end", "endif", "for", "endfor", "while", "endwhile",
+                                   "break", "continue", "return", "function", "endfunction"})
+            if (w == k) return true;
+        return false;
+    }
+    bool at_word(std::string_view w) {
+        const Token& t = peek();
+        return t.kind == Tok::Name && t.text == w;
+    }
+    // Whether the current token closes the block being read.
+    bool at_block_end() {
+        const Token& t = peek();
+        if (t.kind != Tok::Name) return false;
+        for (std::string_view k : {"end", "endif", "endfor", "endwhile", "endfunction", "else", "elseif"})
+            if (t.text == k) return true;
+        return false;
+    }
+
+    // Statements up to a closing keyword (left in place).
+    Block block(Location opened, std::string_view what) {
+        DepthGuard guard(*this, opened);
+        ++blocks_;
+        Block body;
+        for (;;) {
+            Tok k = peek().kind;
+            if (k == Tok::Newline || k == Tok::Semicolon || k == Tok::Comma) {
+                advance();
+                continue;
+            }
+            if (k == Tok::End) throw Error::unfinished("'" + std::string(what) + "' without its 'end'", opened);
+            if (at_block_end()) {
+                --blocks_;
+                return body;
+            }
+            body.push_back(statement());
+        }
+    }
+    // Takes the `end` (or the named form) that closes a block.
+    void close_block(std::string_view named, Location opened, std::string_view what) {
+        if (at_word("end") || (!named.empty() && at_word(named))) {
+            advance();
+            end_statement(nullptr);
+            return;
+        }
+        throw Error("'" + std::string(what) + "' closed by " + describe(peek()) + ", not 'end'", opened);
+    }
+    // After a condition or a loop head: an optional separator.
+    void end_head() {
+        Tok k = peek().kind;
+        if (k == Tok::Comma || k == Tok::Semicolon || k == Tok::Newline) advance();
+    }
+    void end_statement(Statement* s) {
+        const Token& end = peek();
+        switch (end.kind) {
+            case Tok::Semicolon:
+                if (s) s->show = false;
+                advance();
+                break;
+            case Tok::Comma:
+            case Tok::Newline: advance(); break;
+            case Tok::End: break;
+            default:
+                // `if x, y = 1, end` and `for ..., end` end a statement at the closing word.
+                if (!at_block_end()) unexpected(end);
+        }
+    }
+
     Statement statement() {
         Statement s;
         const Token& first = peek();
+        s.where = first.where;
+        if (first.kind == Tok::Name && is_keyword(first.text)) return compound(s);
         if (first.kind == Tok::Name && peek_second().kind == Tok::Assign) {
             s.kind = Statement::Kind::Assign;
             s.targets.push_back(first.text);
             advance();
             advance();
             s.value = expression();
+        } else if (first.kind == Tok::Name && peek_second().kind == Tok::LParen && is_index_assignment()) {
+            s.kind = Statement::Kind::IndexAssign;
+            s.target = node(Expr::Kind::Name, first.where);
+            s.target->text = advance().text;
+            arguments(*s.target);
+            advance();  // '='
+            s.value = expression();
         } else if (first.kind == Tok::LBracket && is_output_list()) {
             s.kind = Statement::Kind::MultiAssign;
             output_list(s);
             s.value = expression();
+        } else if (first.kind == Tok::Name && is_command()) {
+            s.kind = Statement::Kind::Command;
+            s.value = node(Expr::Kind::Name, first.where);
+            s.value->text = advance().text;
+            s.value->has_args = true;
+            while ((peek().kind == Tok::Name && !is_keyword(peek().text)) || peek().kind == Tok::Number ||
+                   peek().kind == Tok::String) {
+                Token w = advance();
+                auto word = node(Expr::Kind::String, w.where);
+                word->text = w.text;
+                s.value->args.push_back(std::move(word));
+            }
         } else {
             s.value = expression();
         }
-        const Token& end = peek();
-        switch (end.kind) {
-            case Tok::Semicolon: s.show = false; advance(); break;
-            case Tok::Comma:
-            case Tok::Newline: advance(); break;
-            case Tok::End: break;
-            default: unexpected(end);
-        }
+        end_statement(&s);
         return s;
+    }
+
+    Statement compound(Statement& s) {
+        const Token head = advance();
+        const std::string& w = head.text;
+        if (w == "if") {
+            s.kind = Statement::Kind::If;
+            s.conditions.push_back(expression());
+            end_head();
+            s.bodies.push_back(block(head.where, "if"));
+            for (;;) {
+                if (at_word("elseif")) {
+                    advance();
+                    s.conditions.push_back(expression());
+                    end_head();
+                    s.bodies.push_back(block(head.where, "if"));
+                } else if (at_word("else")) {
+                    advance();
+                    end_head();
+                    s.bodies.push_back(block(head.where, "if"));
+                    if (at_word("else") || at_word("elseif")) unexpected(peek());
+                } else {
+                    break;
+                }
+            }
+            close_block("endif", head.where, "if");
+        } else if (w == "for") {
+            s.kind = Statement::Kind::For;
+            const bool parens = peek().kind == Tok::LParen;
+            if (parens) open_.push_back({'(', advance().where});
+            const Token var = advance();
+            if (var.kind != Tok::Name || is_keyword(var.text))
+                throw Error("expected the loop variable after 'for', found " + describe(var), var.where);
+            if (peek().kind != Tok::Assign) throw Error("expected '=' after the loop variable", peek().where);
+            advance();
+            s.targets.push_back(var.text);
+            s.value = expression();
+            if (parens) close(Tok::RParen);
+            end_head();
+            ++loops_;
+            s.bodies.push_back(block(head.where, "for"));
+            --loops_;
+            close_block("endfor", head.where, "for");
+        } else if (w == "while") {
+            s.kind = Statement::Kind::While;
+            s.conditions.push_back(expression());
+            end_head();
+            ++loops_;
+            s.bodies.push_back(block(head.where, "while"));
+            --loops_;
+            close_block("endwhile", head.where, "while");
+        } else if (w == "break" || w == "continue" || w == "return") {
+            if (w != "return" && loops_ == 0) throw Error("'" + w + "' outside a loop", head.where);
+            s.kind = w == "break" ? Statement::Kind::Break : w == "continue" ? Statement::Kind::Continue
+                                                                            : Statement::Kind::Return;
+            end_statement(nullptr);
+        } else if (w == "function") {
+            if (blocks_ > 0) throw Error("functions are defined at the top level, not inside a block", head.where);
+            s.kind = Statement::Kind::FunctionDef;
+            s.function = function_definition(head);
+        } else {
+            unexpected(head);
+        }
+        return std::move(s);
+    }
+
+    std::shared_ptr<Function> function_definition(const Token& head) {
+        auto f = std::make_shared<Function>();
+        f->where = head.where;
+        auto name = [&](std::string_view what) {
+            Token t = advance();
+            if (t.kind != Tok::Name || is_keyword(t.text))
+                throw Error("expected " + std::string(what) + ", found " + describe(t), t.where);
+            return t.text;
+        };
+        // [a, b] = f(...), a = f(...) or f(...)
+        if (peek().kind == Tok::LBracket) {
+            advance();
+            while (peek().kind != Tok::RBracket) {
+                f->outputs.push_back(name("an output name"));
+                if (peek().kind == Tok::Comma) advance();
+            }
+            advance();
+            if (peek().kind != Tok::Assign) throw Error("expected '=' after the outputs", peek().where);
+            advance();
+            f->name = name("the function name");
+        } else {
+            f->name = name("the function name");
+            if (peek().kind == Tok::Assign) {
+                advance();
+                f->outputs.push_back(std::move(f->name));
+                f->name = name("the function name");
+            }
+        }
+        if (peek().kind == Tok::LParen) {
+            open_.push_back({'(', advance().where});
+            while (peek().kind != Tok::RParen) {
+                f->params.push_back(name("a parameter name"));
+                if (peek().kind == Tok::Comma) advance();
+                else if (peek().kind != Tok::RParen) unexpected(peek());
+            }
+            close(Tok::RParen);
+        }
+        end_head();
+        f->body = block(head.where, "function");
+        close_block("endfunction", head.where, "function");
+        return f;
+    }
+
+    // Whether `name(...)` at the current position is followed by '='.
+    bool is_index_assignment() {
+        int depth = 0;
+        for (std::size_t i = 1;; ++i) {
+            Tok k = at(i).kind;
+            if (k == Tok::LBracket || k == Tok::LParen) ++depth;
+            else if (k == Tok::RBracket || k == Tok::RParen) {
+                if (--depth == 0) return at(i + 1).kind == Tok::Assign;
+            } else if (k == Tok::End || (depth == 0 && k != Tok::LParen)) return false;
+        }
+    }
+
+    // `word word ...` up to the end of the statement, every word a name, a number or a
+    // string set apart by spaces: `help kelvo_cdfnor`, `format long`.
+    bool is_command() {
+        if (in_parens() || in_brackets()) return false;
+        const Token& second = at(1);
+        if (!second.space_before || (second.kind != Tok::Name && second.kind != Tok::String)) return false;
+        for (std::size_t i = 1;; ++i) {
+            const Token& t = at(i);
+            if (t.kind == Tok::Newline || t.kind == Tok::Semicolon || t.kind == Tok::Comma || t.kind == Tok::End)
+                return true;
+            if (t.kind != Tok::Name && t.kind != Tok::Number && t.kind != Tok::String) return false;
+            if (t.kind == Tok::Name && is_keyword(t.text)) return true;
+            if (!t.space_before) return false;
+        }
     }
 
     // Whether the '[' at the current position closes with a ']' that is followed by '='.
@@ -149,8 +368,73 @@ private:
 
     ExprPtr expression() {
         DepthGuard guard(*this, at(0).where);
-        return range();
+        return oror();
     }
+
+    // Binary levels from the loosest: || && | & comparisons, then ranges, + -, * / .* ./,
+    // unary, powers. Each level reads a flat chain, so long sums need no recursion.
+    static int level(Op op) {
+        switch (op) {
+            case Op::OrOr: return 0;
+            case Op::AndAnd: return 1;
+            case Op::Or: return 2;
+            case Op::And: return 3;
+            case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: return 4;
+            case Op::Add: case Op::Sub: return 5;
+            case Op::MatMul: case Op::Div: case Op::ElMul: case Op::ElDiv: return 6;
+            case Op::Pow: case Op::ElPow: return 7;
+        }
+        return 7;
+    }
+
+    static std::optional<Op> binary_op(Tok k) {
+        switch (k) {
+            case Tok::BarBar: return Op::OrOr;
+            case Tok::AmpAmp: return Op::AndAnd;
+            case Tok::Bar: return Op::Or;
+            case Tok::Amp: return Op::And;
+            case Tok::Eq: return Op::Eq;
+            case Tok::Ne: return Op::Ne;
+            case Tok::Lt: return Op::Lt;
+            case Tok::Le: return Op::Le;
+            case Tok::Gt: return Op::Gt;
+            case Tok::Ge: return Op::Ge;
+            case Tok::Plus: return Op::Add;
+            case Tok::Minus: return Op::Sub;
+            case Tok::Star: return Op::MatMul;
+            case Tok::Slash: return Op::Div;
+            case Tok::DotStar: return Op::ElMul;
+            case Tok::DotSlash: return Op::ElDiv;
+            default: return std::nullopt;
+        }
+    }
+
+    // Appends `op rhs` to a left-to-right chain, starting a new chain unless `lhs` already is
+    // one of the same level (a parenthesised `(a-b)-c` joins `a-b-c`, which is the same).
+    static void extend(ExprPtr& lhs, const Token& op, ExprPtr rhs, Op o) {
+        const bool joins = lhs->kind == Expr::Kind::Chain && level(lhs->ops.front()) == level(o);
+        if (!joins) {
+            auto chain = node(Expr::Kind::Chain, lhs->where);
+            chain->args.push_back(std::move(lhs));
+            lhs = std::move(chain);
+        }
+        lhs->ops.push_back(o);
+        lhs->op_where.push_back(op.where);
+        lhs->args.push_back(std::move(rhs));
+    }
+
+    // One chain of the binary level `lv` (0..4 here; 5 and 6 below the ranges).
+    ExprPtr chain_level(int lv) {
+        ExprPtr lhs = lv == 4 ? range() : chain_level(lv + 1);
+        for (;;) {
+            const Token& t = peek();
+            std::optional<Op> o = binary_op(t.kind);
+            if (!o || level(*o) != lv) return lhs;
+            Token op = advance();
+            extend(lhs, op, lv == 4 ? range() : chain_level(lv + 1), *o);
+        }
+    }
+    ExprPtr oror() { return chain_level(0); }
 
     ExprPtr range() {
         ExprPtr first = additive();
@@ -165,23 +449,6 @@ private:
         return r;
     }
 
-    static bool additive_op(char c) { return c == '+' || c == '-'; }
-
-    // Appends `op rhs` to a left-to-right chain, starting a new chain unless `lhs` already is
-    // one of the same precedence (a parenthesised `(a-b)-c` joins `a-b-c`, which is the same).
-    static void extend(ExprPtr& lhs, const Token& op, ExprPtr rhs, char c) {
-        const bool joins = lhs->kind == Expr::Kind::Chain && lhs->ops.front() != '^' &&
-                           additive_op(lhs->ops.front()) == additive_op(c);
-        if (!joins) {
-            auto chain = node(Expr::Kind::Chain, lhs->where);
-            chain->args.push_back(std::move(lhs));
-            lhs = std::move(chain);
-        }
-        lhs->ops.push_back(c);
-        lhs->op_where.push_back(op.where);
-        lhs->args.push_back(std::move(rhs));
-    }
-
     ExprPtr additive() {
         ExprPtr lhs = multiplicative();
         for (;;) {
@@ -190,27 +457,27 @@ private:
             // In a matrix, `[a -b]` is two elements while `[a - b]` and `[a-b]` subtract.
             if (in_brackets() && t.space_before && !t.space_after) return lhs;
             Token op = advance();
-            extend(lhs, op, multiplicative(), op.kind == Tok::Plus ? '+' : '-');
+            extend(lhs, op, multiplicative(), op.kind == Tok::Plus ? Op::Add : Op::Sub);
         }
     }
 
     ExprPtr multiplicative() {
         ExprPtr lhs = unary();
         for (;;) {
-            const Token& t = peek();
-            if (t.kind != Tok::Star && t.kind != Tok::Slash) return lhs;
+            std::optional<Op> o = binary_op(peek().kind);
+            if (!o || level(*o) != 6) return lhs;
             Token op = advance();
-            extend(lhs, op, unary(), op.kind == Tok::Star ? '*' : '/');
+            extend(lhs, op, unary(), *o);
         }
     }
 
     ExprPtr unary() {
         const Token& t = peek();
-        if (t.kind != Tok::Plus && t.kind != Tok::Minus) return power();
+        if (t.kind != Tok::Plus && t.kind != Tok::Minus && t.kind != Tok::Not) return power();
         DepthGuard guard(*this, t.where);
         Token op = advance();
         auto u = node(Expr::Kind::Unary, op.where);
-        u->op = op.kind == Tok::Plus ? '+' : '-';
+        u->op = op.kind == Tok::Plus ? '+' : op.kind == Tok::Minus ? '-' : '~';
         u->args.push_back(unary());
         return u;
     }
@@ -218,18 +485,28 @@ private:
     // `^` binds tighter than unary minus (-2^2 is -4) and groups to the right (2^3^2 is 2^9);
     // its exponent may carry a sign (2^-1).
     ExprPtr power() {
-        ExprPtr base = postfix();
-        if (peek().kind != Tok::Caret) return base;
+        ExprPtr base = transposed();
+        if (peek().kind != Tok::Caret && peek().kind != Tok::DotCaret) return base;
         auto chain = node(Expr::Kind::Chain, base->where);
         chain->args.push_back(std::move(base));
-        while (peek().kind == Tok::Caret) {
+        while (peek().kind == Tok::Caret || peek().kind == Tok::DotCaret) {
             Token op = advance();
-            chain->ops.push_back('^');
+            chain->ops.push_back(op.kind == Tok::Caret ? Op::Pow : Op::ElPow);
             chain->op_where.push_back(op.where);
             Tok k = peek().kind;
-            chain->args.push_back(k == Tok::Plus || k == Tok::Minus ? unary() : postfix());
+            chain->args.push_back(k == Tok::Plus || k == Tok::Minus || k == Tok::Not ? unary() : transposed());
         }
         return chain;
+    }
+
+    ExprPtr transposed() {
+        ExprPtr e = postfix();
+        while (peek().kind == Tok::Transpose) {
+            auto t = node(Expr::Kind::Transpose, advance().where);
+            t->args.push_back(std::move(e));
+            e = std::move(t);
+        }
+        return e;
     }
 
     ExprPtr postfix() {
@@ -246,6 +523,8 @@ private:
                 return e;
             }
             case Tok::Name: {
+                if (t.text == "end" && indexing_ > 0) return node(Expr::Kind::End, advance().where);
+                if (is_keyword(t.text)) unexpected(t);
                 auto e = node(Expr::Kind::Name, t.where);
                 e->text = advance().text;
                 const Token& p = peek();
@@ -276,7 +555,13 @@ private:
         open_.pop_back();
     }
 
+    // `end` inside the arguments stands for a size, in case the name is a variable.
     void arguments(Expr& call) {
+        ++indexing_;
+        arguments_in(call);
+        --indexing_;
+    }
+    void arguments_in(Expr& call) {
         Token open = advance();
         open_.push_back({'(', open.where});
         call.has_args = true;
@@ -351,6 +636,9 @@ private:
     std::deque<Token> buf_;
     std::vector<Open> open_;
     int depth_ = 0;
+    int indexing_ = 0;
+    int loops_ = 0;
+    int blocks_ = 0;
 };
 
 Parser::Parser(std::string_view source) : impl_(std::make_unique<Impl>(source)) {}

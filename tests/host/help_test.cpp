@@ -193,7 +193,9 @@ TEST(HelpCommand, ListsGroupsAndRefusesUnknownNames) {
     Session all = run_tessel("help()");
     EXPECT_EQ(all.status, 0);
     EXPECT_NE(all.out.find("  Distribution functions:\n     kelvo_cdfbet kelvo_cdfbin"), std::string::npos) << all.out;
-    EXPECT_NE(all.out.find("  Reductions and sorting:\n     sum mean min max"), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("  Reductions and sorting:\n     sum prod cumsum cumprod mean median var std min max any all sort\n"),
+              std::string::npos)
+        << all.out;
     Session one = run_tessel("help(\"kelvo_grandbin\")");
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(one.out.rfind("kelvo_grandbin: binomial deviates\n\n   k = kelvo_grandbin(m, n, N, P)\n", 0), 0u) << one.out;

@@ -2,12 +2,18 @@
 // toolbox calls go to a scripted stand-in so that their rules can be checked without plug-ins.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "interpreter.h"
+#include "interrupt.h"
 
 namespace {
 
@@ -47,6 +53,8 @@ public:
         } else if (f.name == "tb_fail_nl") {
             r.ok = false;
             r.error = "line one\nline two\n";
+        } else if (f.name == "tb_interrupt") {  // as Ctrl-C would, while a call runs
+            tessel::interrupt_requested = true;
         } else if (f.name == "sum") {
             r.outputs[0] = Value::scalar(-1);
         }
@@ -56,7 +64,7 @@ public:
 private:
     std::vector<tessel::ToolboxFunction> functions_ = {
         {"tb_count", 0, 1}, {"tb_echo", 0, 2}, {"tb_first", 0, 3}, {"tb_none", 0, 4},
-        {"tb_fail", 0, 5},  {"tb_fail_nl", 0, 6}, {"sum", 0, 7}};
+        {"tb_fail", 0, 5},  {"tb_fail_nl", 0, 6}, {"sum", 0, 7}, {"tb_interrupt", 0, 8}};
 };
 
 class InterpreterTest : public ::testing::Test {
@@ -210,7 +218,7 @@ TEST_F(InterpreterTest, Builtins) {
 
 TEST_F(InterpreterTest, HelpListsBuiltinsAndToolboxes) {
     std::string text = ok("help");
-    EXPECT_NE(text.find("  Display and text:\n     disp format\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  Display and text:\n     disp format printf sprintf num2str\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Toolbox functions:\n  Other:\n     tb_count tb_echo\n"), std::string::npos) << text;
 }
 
@@ -292,8 +300,8 @@ TEST_F(InterpreterTest, EveryBuiltinChecksItsArity) {
         {"size()", "expected 1 to 2 arguments, got 0"}, {"size(1, 2, 3)", "expected 1 to 2 arguments, got 3"},
         {"zeros", "expected 1 to 2 arguments, got 0"},  {"ones(1, 2, 3)", "expected 1 to 2 arguments, got 3"},
         {"eye()", "expected 1 to 2 arguments, got 0"},  {"sum(1, 2)", "expected 1 argument, got 2"},
-        {"mean()", "expected 1 argument, got 0"},       {"min(1, 2)", "expected 1 argument, got 2"},
-        {"max()", "expected 1 argument, got 0"},        {"abs(1, 2)", "expected 1 argument, got 2"},
+        {"mean()", "expected 1 argument, got 0"},       {"min(1, 2, 3)", "expected 1 to 2 arguments, got 3"},
+        {"max()", "expected 1 to 2 arguments, got 0"},        {"abs(1, 2)", "expected 1 argument, got 2"},
         {"sqrt()", "expected 1 argument, got 0"},       {"exp(1, 2)", "expected 1 argument, got 2"},
         {"log()", "expected 1 argument, got 0"},        {"disp()", "expected 1 argument, got 0"},
         {"format(1, 2)", "expected 0 to 1 arguments, got 2"}, {"help(1, 2)", "expected 0 to 1 arguments, got 2"},
@@ -375,10 +383,12 @@ TEST_F(InterpreterTest, ToolboxOutputsThatWereNotSet) {
     EXPECT_EQ(ok("p = tb_first()"), "p  =\n   42\n");
 }
 
-TEST_F(InterpreterTest, ToolboxErrorsAreShownAsRaised) {
-    EXPECT_EQ(fails("disp(1); tb_fail(1)"), "tb_fail: went wrong\n");
+TEST_F(InterpreterTest, ToolboxErrorsAreShownAsRaisedThenWhere) {
+    EXPECT_EQ(fails("disp(1); tb_fail(1)"), "tb_fail: went wrong\nat line 1 of t\n");
     EXPECT_EQ(out.str(), "   1\n");
-    EXPECT_EQ(fails("tb_fail_nl"), "line one\nline two\n");
+    EXPECT_EQ(fails("x = 1\nif x\n  tb_fail_nl\nend"), "line one\nline two\nat line 3 of t\n");
+    // Interactively the line is the one just typed.
+    EXPECT_EQ(fails("tb_fail(1)", ""), "tb_fail: went wrong\n");
 }
 
 TEST_F(InterpreterTest, NamesResolveToVariablesThenBuiltinsThenToolboxes) {
@@ -408,6 +418,138 @@ TEST_F(InterpreterTest, RandomInputNeverCrashes) {
         }
         in.run("format(10);", "t");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InterpreterTest, AnInterruptStopsAtTheNextStatementAndKeepsTheVariables) {
+    EXPECT_EQ(fails("x = 0;\nwhile 1\n  x = x + 1;\n  if x == 3, tb_interrupt(); end\nend"), "t:2:1: interrupted\n");
+    EXPECT_EQ(in.variable("x")->real, std::vector<double>{3});
+    // A loop takes it at the next iteration; its range is not built, however long.
+    EXPECT_EQ(fails("for i = 1:1e12, if i == 5, tb_interrupt(); end, end"), "t:1:1: interrupted\n");
+    EXPECT_EQ(in.variable("i")->real, std::vector<double>{5});
+    // The flag is taken once: the next run goes on normally.
+    EXPECT_FALSE(tessel::interrupt_requested);
+    EXPECT_EQ(ok("x"), "x  =\n   3\n");
+}
+
+TEST_F(InterpreterTest, RefusedAssignmentsChangeNothing) {
+    ok("x = [1 2 3];");
+    EXPECT_EQ(fails("x(0) = 5"), "t:1:3: index 0 is not a positive integer\n");
+    EXPECT_EQ(fails("x([1 2]) = [4 5 6]"), "t:1:12: cannot assign 3 elements to 2 positions of 'x'\n");
+    EXPECT_EQ(fails("x(2) = 'a'"), "t:1:8: cannot put a string into the matrix 'x'\n");
+    EXPECT_EQ(in.variable("x")->real, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(fails("y = nothing_here"), "t:1:5: Undefined variable or function: nothing_here\n");
+    EXPECT_EQ(fails("w(2) = nothing_here"), "t:1:8: Undefined variable or function: nothing_here\n");
+    EXPECT_EQ(in.variable("y"), nullptr);
+    EXPECT_EQ(in.variable("w"), nullptr);
+}
+
+TEST_F(InterpreterTest, LogicalMasksDifferFromIndexVectors) {
+    ok("x = [5 6 7];");
+    EXPECT_EQ(ok("x([1 1 1])"), "ans  =\n   5   5   5\n");
+    EXPECT_EQ(ok("x([1 1 1] == 1)"), "ans  =\n   5   6   7\n");
+    EXPECT_EQ(ok("x(x ~= 6) = 0"), "x  =\n   0   6   0\n");
+    // Arithmetic on a mask gives numbers again.
+    EXPECT_EQ(fails("x((x > 1) + 0)"), "t:1:4: index 0 is not a positive integer\n");
+}
+
+TEST_F(InterpreterTest, CommandSyntaxPassesWordsAsStrings) {
+    EXPECT_EQ(ok("disp hello"), "   hello\n");
+    EXPECT_EQ(ok("format long; x = 1/3"), "x  =\n   0.3333333333333333\n");
+    EXPECT_EQ(in.digits(), 16);
+    ok("format short");
+    EXPECT_EQ(in.digits(), 10);
+    EXPECT_EQ(fails("format wide"), "t:1:8: format: expected long, short or a number of digits, got 'wide'\n");
+    // An operator after the name makes an expression: `a -1` subtracts.
+    EXPECT_EQ(ok("a = 3; a -1"), "ans  =\n   2\n");
+}
+
+TEST_F(InterpreterTest, ThreeDotsContinueALine) {
+    EXPECT_EQ(ok("y = 1 + ...  a comment\n  2"), "y  =\n   3\n");
+    EXPECT_EQ(ok("[1, ...\n 2]"), "ans  =\n   1   2\n");
+    // Lines keep their numbers for the errors after them.
+    EXPECT_EQ(fails("x = 1 + ...\n 2;\nz = nope"), "t:3:5: Undefined variable or function: nope\n");
+}
+
+TEST(InterpreterInput, UnfinishedTextAwaitsMoreLines) {
+    for (const char* text : {"for i = 1:3", "if 1\n  x = [1 2", "function y = f(x)\n  y = x;", "x = (1 +", "while 1, if 0, end"})
+        EXPECT_TRUE(Interpreter::unfinished(text)) << text;
+    for (const char* text : {"for i = 1:3, end", "x = 1 +", "x = )", "end", "", "if 1, x = 2 end"})
+        EXPECT_FALSE(Interpreter::unfinished(text)) << text;
+}
+
+TEST_F(InterpreterTest, FunctionsStayDefinedBetweenRuns) {
+    ok("function y = half(x)\n  y = x / 2;\nend");
+    EXPECT_EQ(ok("half(9)"), "ans  =\n   4.5\n");
+    EXPECT_EQ(in.variable("x"), nullptr);  // its variables stayed in its own frame
+}
+
+class FunctionFileTest : public InterpreterTest {
+protected:
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("tessel_functions_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                 "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    void SetUp() override { std::filesystem::create_directories(dir); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+    std::string script() const { return (dir / "main.tsl").string(); }
+};
+
+TEST_F(FunctionFileTest, ANameIsLookedUpInAFileBesideTheScript) {
+    write("cube.tsl", "function y = cube(x)\n  y = x .^ 3;\nend\n");
+    out.str("");
+    ASSERT_EQ(in.run("cube([1 2])", script()), Interpreter::Status::Ok) << err.str();
+    EXPECT_EQ(out.str(), "ans  =\n   1   8\n");
+}
+
+TEST_F(FunctionFileTest, ErrorsInAFunctionFileNameThatFile) {
+    write("bad.tsl", "function y = bad(x)\n  y = x + nope;\nend\n");
+    write("other.tsl", "function y = something_else(x)\n  y = x;\nend\n");
+    write("loose.tsl", "x = 1;\n");
+    const std::string d = dir.string();
+    EXPECT_EQ(fails("bad(1)", script()), d + "/bad.tsl:2:11: Undefined variable or function: nope\n");
+    EXPECT_EQ(fails("other(1)", script()), script() + ":1:1: " + d + "/other.tsl does not define the function other\n");
+    EXPECT_EQ(fails("loose(1)", script()), d + "/loose.tsl:1:1: a function file holds only function definitions\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Random soup of the statements too, with an interrupt every millisecond so that a loop that
+// never ends is stopped as a user would stop it: every run ends as success or a reported error.
+TEST_F(InterpreterTest, RandomProgramsNeverCrashOrHang) {
+    const std::vector<std::string> pieces = {
+        "1", "0", "x", "y", "=", "+", "-", "*", "'", ".*", "./", ".^", ":", "(", ")", "[", "]", ",", ";", "\n", " ",
+        "if ", "elseif ", "else", "end", "for ", "while ", "break", "continue", "return", "function ", "==", "~",
+        "!=", "<", ">=", "&", "|", "&&", "||", "x(end)", "x(:)", "x(2) = ", "x(:, 1) = []", "x(x > 0)", "1:3",
+        "...", "f(", "[a, b] = ", "disp ", "format long", "sum", "max", "sort", "find", "printf(\"%d\", ", "tb_count"};
+    std::atomic<bool> done{false};
+    std::thread interrupter([&] {
+        while (!done) {
+            tessel::interrupt_requested = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::mt19937 rng(2024);
+    for (int n = 0; n < 3000; ++n) {
+        std::string src;
+        const int len = static_cast<int>(rng() % 30);
+        for (int i = 0; i < len; ++i) src += pieces[rng() % pieces.size()];
+        out.str("");
+        err.str("");
+        Interpreter::Status s = in.run(src, "t");
+        EXPECT_NE(s, Interpreter::Status::Exit) << src;
+        if (s == Interpreter::Status::Error) {
+            EXPECT_NE(err.str(), "") << src;
+        }
+    }
+    done = true;
+    interrupter.join();
+    tessel::interrupt_requested = false;
 }
 
 }  // namespace

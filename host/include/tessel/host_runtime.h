@@ -22,9 +22,10 @@ struct Value {
     int cols = 0;
     RealArray real;            // rows * cols elements when kind == Real
     std::string text;          // when kind == String
+    bool logical = false;      // a 0/1 result of a comparison: indexes as a mask
 
-    static Value scalar(double x) { return Value{Kind::Real, 1, 1, {x}, {}}; }
-    static Value string(std::string s) { return Value{Kind::String, 1, 1, {}, std::move(s)}; }
+    static Value scalar(double x) { return Value{Kind::Real, 1, 1, {x}, {}, false}; }
+    static Value string(std::string s) { return Value{Kind::String, 1, 1, {}, std::move(s), false}; }
 };
 
 // One function of a loaded toolbox: calling it sets the host's function index to `index`.
