@@ -27,7 +27,7 @@ inline void host_call(benchmark::State &state, const tessel::ToolboxFunction *f,
 // from the run's "values" counter when it has one, otherwise from the count given here.
 
 class BestOfRounds : public benchmark::ConsoleReporter {
-  public:
+public:
     explicit BestOfRounds(double values_per_iteration = 1) : values_per_iteration_(values_per_iteration) {}
 
     std::map<std::string, double> best_ns_per_value;
@@ -69,6 +69,6 @@ class BestOfRounds : public benchmark::ConsoleReporter {
         return fastest;
     }
 
-  private:
+private:
     double values_per_iteration_;
 };

@@ -50,7 +50,7 @@ struct Case {
     std::function<double()> library;
     std::function<double()> object;
     std::vector<std::pair<std::string, std::function<double()>>> peers;
-    double target;                   // largest ratio to the fastest peer aimed for
+    double target;  // largest ratio to the fastest peer aimed for
 };
 
 template <class Draw>
@@ -82,7 +82,9 @@ Case binomial_case(int n, double target) {
     static std::map<int, int> counts;
     static double p = 0.3;
     int *count = &counts.emplace(n, n).first->second;
-    return {"binomial(" + std::to_string(n) + ", 0.3)", "kelvo_grandbin", {double(n), 0.3},
+    return {"binomial(" + std::to_string(n) + ", 0.3)",
+            "kelvo_grandbin",
+            {double(n), 0.3},
             [count] { return double(ignbin_(count, &p)); },
             [n] { return double(kelvo_ignbin(object_engine, n, 0.3)); },
             {{"boost", boost_draw(boost::random::binomial_distribution<int>(n, 0.3))},
@@ -94,7 +96,10 @@ Case binomial_case(int n, double target) {
 Case poisson_case(double mu, const char *label, double target) {
     static std::map<double, double> means;
     double *mean = &means.emplace(mu, mu).first->second;
-    return {std::string("Poisson(") + label + ")", "", {}, [mean] { return double(ignpoi_(mean)); },
+    return {std::string("Poisson(") + label + ")",
+            "",
+            {},
+            [mean] { return double(ignpoi_(mean)); },
             [mu] { return double(kelvo_ignpoi(object_engine, mu)); },
             {{"boost", boost_draw(boost::random::poisson_distribution<int>(mu))},
              {"gsl", [mu] { return double(gsl_ran_poisson(gsl_engine, mu)); }},
@@ -106,30 +111,45 @@ std::vector<Case> cases() {
     static double zero = 0, one = 1, shape = 2.5, a = 2, b = 5, df = 3, dfn = 3, dfd = 7, p3 = 0.3;
     static int n5 = 5;
     std::vector<Case> all = {
-        {"normal(0, 1)", "kelvo_grandnor", {0, 1}, [] { return gennor_(&zero, &one); },
+        {"normal(0, 1)",
+         "kelvo_grandnor",
+         {0, 1},
+         [] { return gennor_(&zero, &one); },
          [] { return kelvo_gennor(object_engine, 0, 1); },
          {{"boost", boost_draw(boost::random::normal_distribution<double>(0, 1))},
           {"gsl ziggurat", [] { return gsl_ran_gaussian_ziggurat(gsl_engine, 1.0); }},
           {"std", std_draw(std::normal_distribution<double>(0, 1))}},
          1.0},
-        {"gamma(2.5)", "kelvo_grandgam", {2.5, 1}, [] { return gengam_(&one, &shape); },
+        {"gamma(2.5)",
+         "kelvo_grandgam",
+         {2.5, 1},
+         [] { return gengam_(&one, &shape); },
          [] { return kelvo_gengam(object_engine, 1, 2.5); },
          {{"boost", boost_draw(boost::random::gamma_distribution<double>(2.5, 1))},
           {"gsl", [] { return gsl_ran_gamma(gsl_engine, 2.5, 1.0); }},
           {"std", std_draw(std::gamma_distribution<double>(2.5, 1))}},
          1.2},
-        {"beta(2, 5)", "kelvo_grandbet", {2, 5}, [] { return genbet_(&a, &b); },
+        {"beta(2, 5)",
+         "kelvo_grandbet",
+         {2, 5},
+         [] { return genbet_(&a, &b); },
          [] { return kelvo_genbet(object_engine, 2, 5); },
          {{"boost", boost_draw(boost::random::beta_distribution<double>(2, 5))},
           {"gsl", [] { return gsl_ran_beta(gsl_engine, 2.0, 5.0); }}},
          1.1},
-        {"chi-square(3)", "kelvo_grandchi", {3}, [] { return genchi_(&df); },
+        {"chi-square(3)",
+         "kelvo_grandchi",
+         {3},
+         [] { return genchi_(&df); },
          [] { return kelvo_genchi(object_engine, 3); },
          {{"boost", boost_draw(boost::random::chi_squared_distribution<double>(3))},
           {"gsl", [] { return gsl_ran_chisq(gsl_engine, 3.0); }},
           {"std", std_draw(std::chi_squared_distribution<double>(3))}},
          1.2},
-        {"F(3, 7)", "kelvo_grandf", {3, 7}, [] { return genf_(&dfn, &dfd); },
+        {"F(3, 7)",
+         "kelvo_grandf",
+         {3, 7},
+         [] { return genf_(&dfn, &dfd); },
          [] { return kelvo_genf(object_engine, 3, 7); },
          {{"boost", boost_draw(boost::random::fisher_f_distribution<double>(3, 7))},
           {"gsl", [] { return gsl_ran_fdist(gsl_engine, 3.0, 7.0); }},
@@ -144,7 +164,10 @@ std::vector<Case> cases() {
         poisson_case(10, "10", 1.1),
         poisson_case(50, "50", 1.1),
         poisson_case(1e6, "1e6", 1.1),
-        {"negative binomial(5, 0.3)", "kelvo_grandnbn", {5, 0.3}, [] { return double(ignnbn_(&n5, &p3)); },
+        {"negative binomial(5, 0.3)",
+         "kelvo_grandnbn",
+         {5, 0.3},
+         [] { return double(ignnbn_(&n5, &p3)); },
          [] { return double(kelvo_ignnbn(object_engine, 5, 0.3)); },
          {{"boost", boost_draw(boost::random::negative_binomial_distribution<int>(5, 0.3))},
           {"gsl", [] { return double(gsl_ran_negative_binomial(gsl_engine, 0.3, 5)); }},
@@ -177,18 +200,22 @@ int main(int argc, char **argv) {
                 for (double p : c.parameters) args.push_back(tessel::Value::scalar(p));
                 benchmark::RegisterBenchmark((c.name + " ours host call" + suffix).c_str(), host_call,
                                              tessel::find_toolbox_function(c.function), args)
-                    ->Iterations(3)->Unit(benchmark::kMillisecond);
+                    ->Iterations(3)
+                    ->Unit(benchmark::kMillisecond);
             }
             benchmark::RegisterBenchmark((c.name + " ours library" + suffix).c_str(),
                                          [&c](benchmark::State &s) { fill(s, c.library); })
-                ->Iterations(3)->Unit(benchmark::kMillisecond);
+                ->Iterations(3)
+                ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark((c.name + " ours object" + suffix).c_str(),
                                          [&c](benchmark::State &s) { fill(s, c.object); })
-                ->Iterations(3)->Unit(benchmark::kMillisecond);
+                ->Iterations(3)
+                ->Unit(benchmark::kMillisecond);
             for (auto &[peer, draw] : c.peers)
                 benchmark::RegisterBenchmark((c.name + " " + peer + suffix).c_str(),
                                              [&draw](benchmark::State &s) { fill(s, draw); })
-                    ->Iterations(3)->Unit(benchmark::kMillisecond);
+                    ->Iterations(3)
+                    ->Unit(benchmark::kMillisecond);
         }
     }
     benchmark::Initialize(&argc, argv);
@@ -196,8 +223,10 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto &best = reporter.best_ns_per_value;
 
-    std::printf("\nbest of %d rounds, ns per value; ratios to the fastest peer; spread: the slowest round over\n"
-                "the best, ours (library) and the peer\n", kRounds);
+    std::printf(
+        "\nbest of %d rounds, ns per value; ratios to the fastest peer; spread: the slowest round over\n"
+        "the best, ours (library) and the peer\n",
+        kRounds);
     std::printf("%-27s %9s %9s   %-26s %7s %7s  %6s  %-13s %8s\n", "distribution", "host", "library", "fastest peer",
                 "host/", "lib/", "target", "spread", "obj/lib");
     for (const Case &c : all) {
@@ -214,12 +243,11 @@ int main(int argc, char **argv) {
                       reporter.spread(c.name + " " + fastest));
         if (host != best.end())
             std::printf("%-27s %9.1f %9.1f   %-26s %7.2f %7.2f  %6.1f  %-13s %8.2f\n", c.name.c_str(), host->second,
-                        library->second, peer_text, host->second / fastest_ns, library->second / fastest_ns,
-                        c.target, spread, object_to_library);
+                        library->second, peer_text, host->second / fastest_ns, library->second / fastest_ns, c.target,
+                        spread, object_to_library);
         else
-            std::printf("%-27s %9s %9.1f   %-26s %7s %7.2f  %6.1f  %-13s %8.2f\n", c.name.c_str(), "-",
-                        library->second, peer_text, "-", library->second / fastest_ns, c.target, spread,
-                        object_to_library);
+            std::printf("%-27s %9s %9.1f   %-26s %7s %7.2f  %6.1f  %-13s %8.2f\n", c.name.c_str(), "-", library->second,
+                        peer_text, "-", library->second / fastest_ns, c.target, spread, object_to_library);
     }
     gsl_rng_free(gsl_engine);
     return 0;

@@ -51,7 +51,8 @@ void gsl_mvn(benchmark::State &state, int p, int draws) {
     gsl_matrix *L = gsl_matrix_alloc(static_cast<size_t>(p), static_cast<size_t>(p));
     std::vector<double> c = covariance(p);
     for (int i = 0; i < p; ++i)
-        for (int j = 0; j < p; ++j) gsl_matrix_set(L, static_cast<size_t>(i), static_cast<size_t>(j), c[static_cast<size_t>(i * p + j)]);
+        for (int j = 0; j < p; ++j)
+            gsl_matrix_set(L, static_cast<size_t>(i), static_cast<size_t>(j), c[static_cast<size_t>(i * p + j)]);
     gsl_linalg_cholesky_decomp1(L);
     gsl_vector *mu = gsl_vector_calloc(static_cast<size_t>(p));
     std::vector<gsl_vector *> out;
@@ -98,7 +99,6 @@ void boost_markov(benchmark::State &state, int states, int steps) {
     state.counters["values"] = steps;
 }
 
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -128,25 +128,31 @@ int main(int argc, char **argv) {
         std::string ours, peer;
         double target;
     };
-    const std::vector<Pair> pairs = {
-        {"grandmn p=3", "gsl mvn p=3", 0}, {"grandmn p=50", "gsl mvn p=50", 0},
-        {"grandmul 3 cat", "gsl multinomial 3 cat", 0.6}, {"grandmul 50 cat", "gsl multinomial 50 cat", 0.6},
-        {"grandmarkov 10 states", "boost discrete 10 states", 0}};
+    const std::vector<Pair> pairs = {{"grandmn p=3", "gsl mvn p=3", 0},
+                                     {"grandmn p=50", "gsl mvn p=50", 0},
+                                     {"grandmul 3 cat", "gsl multinomial 3 cat", 0.6},
+                                     {"grandmul 50 cat", "gsl multinomial 50 cat", 0.6},
+                                     {"grandmarkov 10 states", "boost discrete 10 states", 0}};
 
     for (int round = 1; round <= kRounds; ++round) {
         std::string r = "/round:" + std::to_string(round);
         auto add = [&](const std::string &name, auto fn, auto... args) {
             benchmark::RegisterBenchmark((name + r).c_str(), fn, args...)->Iterations(2)->Unit(benchmark::kMillisecond);
         };
-        add("grandmn p=3", ours, "kelvo_grandmn", std::vector<Value>{Value::scalar(mn_draws), mean(3), cov(3)}, double(mn_draws));
+        add("grandmn p=3", ours, "kelvo_grandmn", std::vector<Value>{Value::scalar(mn_draws), mean(3), cov(3)},
+            double(mn_draws));
         add("gsl mvn p=3", gsl_mvn, 3, mn_draws);
-        add("grandmn p=50", ours, "kelvo_grandmn", std::vector<Value>{Value::scalar(mn_draws / 10), mean(50), cov(50)}, double(mn_draws / 10));
+        add("grandmn p=50", ours, "kelvo_grandmn", std::vector<Value>{Value::scalar(mn_draws / 10), mean(50), cov(50)},
+            double(mn_draws / 10));
         add("gsl mvn p=50", gsl_mvn, 50, mn_draws / 10);
-        add("grandmul 3 cat", ours, "kelvo_grandmul", std::vector<Value>{Value::scalar(mul_draws), Value::scalar(10), uniform_p(3)}, double(mul_draws));
+        add("grandmul 3 cat", ours, "kelvo_grandmul",
+            std::vector<Value>{Value::scalar(mul_draws), Value::scalar(10), uniform_p(3)}, double(mul_draws));
         add("gsl multinomial 3 cat", gsl_multinomial, 3, 10, mul_draws);
-        add("grandmul 50 cat", ours, "kelvo_grandmul", std::vector<Value>{Value::scalar(mul_draws), Value::scalar(10), uniform_p(50)}, double(mul_draws));
+        add("grandmul 50 cat", ours, "kelvo_grandmul",
+            std::vector<Value>{Value::scalar(mul_draws), Value::scalar(10), uniform_p(50)}, double(mul_draws));
         add("gsl multinomial 50 cat", gsl_multinomial, 50, 10, mul_draws);
-        add("grandmarkov 10 states", ours, "kelvo_grandmarkov", std::vector<Value>{Value::scalar(steps), matrix(10, 10, transition), Value::scalar(1)}, double(steps));
+        add("grandmarkov 10 states", ours, "kelvo_grandmarkov",
+            std::vector<Value>{Value::scalar(steps), matrix(10, 10, transition), Value::scalar(1)}, double(steps));
         add("boost discrete 10 states", boost_markov, 10, steps);
     }
     benchmark::Initialize(&argc, argv);

@@ -38,8 +38,8 @@ struct Contender {
     const char *generator;
     double target;
 };
-constexpr std::array<Contender, 6> kGenerators = {{
-    {"mt", 0.6}, {"kiss", 1.2}, {"clcg4", 1.4}, {"clcg2", 1.2}, {"urand", 1.2}, {"fsultra", 1.4}}};
+constexpr std::array<Contender, 6> kGenerators = {
+    {{"mt", 0.6}, {"kiss", 1.2}, {"clcg4", 1.4}, {"clcg2", 1.2}, {"urand", 1.2}, {"fsultra", 1.4}}};
 
 std::string ours_name(const char *generator) { return std::string("kelvo_grandunf ") + generator; }
 std::string bare_name(const char *generator) { return std::string("fill_ranf ") + generator; }
@@ -48,8 +48,8 @@ std::string object_name(const char *generator) { return std::string("kelvo_fill_
 std::vector<double> buffer(kCount);
 
 bool select_generator(benchmark::State &state, const char *generator) {
-    tessel::CallResult selected = tessel::call_toolbox_function(
-        *tessel::find_toolbox_function("kelvo_grandsetgen"), {tessel::Value::string(generator)}, 1);
+    tessel::CallResult selected = tessel::call_toolbox_function(*tessel::find_toolbox_function("kelvo_grandsetgen"),
+                                                                {tessel::Value::string(generator)}, 1);
     if (!selected.ok) state.SkipWithError(selected.error.c_str());
     return selected.ok;
 }
@@ -96,7 +96,6 @@ void std_peer(benchmark::State &state) {
     }
 }
 
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -122,7 +121,9 @@ int main(int argc, char **argv) {
                 ->Iterations(3)
                 ->Unit(benchmark::kMillisecond);
         }
-        benchmark::RegisterBenchmark((kBoost + suffix).c_str(), boost_peer)->Iterations(3)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((kBoost + suffix).c_str(), boost_peer)
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((kStd + suffix).c_str(), std_peer)->Iterations(3)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

@@ -26,8 +26,7 @@ using namespace kelvo::gateway;
 // Drivers by the number of their arguments between `which` and (status, bound).
 using Driver4 = int (*)(int *, double *, double *, double *, double *, int *, double *);
 using Driver5 = int (*)(int *, double *, double *, double *, double *, double *, int *, double *);
-using Driver6 = int (*)(int *, double *, double *, double *, double *, double *, double *, int *,
-                        double *);
+using Driver6 = int (*)(int *, double *, double *, double *, double *, double *, double *, int *, double *);
 
 template <class F>
 CdfDriver as_driver(F f) {
@@ -54,10 +53,9 @@ struct Distribution {
 // The library's drivers over arrays, by the number of their arguments between `which` and
 // (status, bound), and the driver each one runs.
 using Array4 = int (*)(int, int64_t, double *, double *, double *, double *, int *, double *, int64_t *);
-using Array5 = int (*)(int, int64_t, double *, double *, double *, double *, double *, int *, double *,
+using Array5 = int (*)(int, int64_t, double *, double *, double *, double *, double *, int *, double *, int64_t *);
+using Array6 = int (*)(int, int64_t, double *, double *, double *, double *, double *, double *, int *, double *,
                        int64_t *);
-using Array6 = int (*)(int, int64_t, double *, double *, double *, double *, double *, double *, int *,
-                       double *, int64_t *);
 
 struct DriverOverArrays {
     CdfDriver driver;
@@ -226,16 +224,15 @@ std::array<int, 6> index_list(int arguments, const Option &o) {
     std::array<int, 6> index{};
     const int nin = arguments - o.nout;
     for (int j = 0; j < o.nout; ++j) index[static_cast<size_t>((o.first + j) % arguments)] = nin + j;
-    for (int i = 0; i < nin; ++i)
-        index[static_cast<size_t>((o.first + o.nout + i) % arguments)] = i;
+    for (int i = 0; i < nin; ++i) index[static_cast<size_t>((o.first + o.nout + i) % arguments)] = i;
     return index;
 }
 
 // Runs the driver over elements 0 ... count - 1 of its arguments (element e of argument k at
 // a[k] + e), stopping at the first whose status is not 0; returns that element's index, or
 // count. A driver of this library runs through its array function; any other element by element.
-int64_t run_elements(CdfDriver driver, int which, int arguments, int64_t count,
-                     const std::array<double *, 6> &a, int *status, double *bound) {
+int64_t run_elements(CdfDriver driver, int which, int arguments, int64_t count, const std::array<double *, 6> &a,
+                     int *status, double *bound) {
     const auto known = std::find_if(kDriversOverArrays.begin(), kDriversOverArrays.end(),
                                     [&](const DriverOverArrays &d) { return d.driver == driver; });
     if (known != kDriversOverArrays.end()) {
@@ -245,12 +242,11 @@ int64_t run_elements(CdfDriver driver, int which, int arguments, int64_t count,
             reinterpret_cast<Array4>(known->array)(which, count, a[0], a[1], a[2], a[3], status, bound, &failed);
             break;
         case 5:
-            reinterpret_cast<Array5>(known->array)(which, count, a[0], a[1], a[2], a[3], a[4], status, bound,
-                                                   &failed);
+            reinterpret_cast<Array5>(known->array)(which, count, a[0], a[1], a[2], a[3], a[4], status, bound, &failed);
             break;
         default:
-            reinterpret_cast<Array6>(known->array)(which, count, a[0], a[1], a[2], a[3], a[4], a[5], status,
-                                                   bound, &failed);
+            reinterpret_cast<Array6>(known->array)(which, count, a[0], a[1], a[2], a[3], a[4], a[5], status, bound,
+                                                   &failed);
             break;
         }
         return failed;
@@ -259,15 +255,9 @@ int64_t run_elements(CdfDriver driver, int which, int arguments, int64_t count,
         std::array<double *, 6> x{};
         for (int k = 0; k < arguments; ++k) x[static_cast<size_t>(k)] = a[static_cast<size_t>(k)] + e;
         switch (arguments) {
-        case 4:
-            reinterpret_cast<Driver4>(driver)(&which, x[0], x[1], x[2], x[3], status, bound);
-            break;
-        case 5:
-            reinterpret_cast<Driver5>(driver)(&which, x[0], x[1], x[2], x[3], x[4], status, bound);
-            break;
-        default:
-            reinterpret_cast<Driver6>(driver)(&which, x[0], x[1], x[2], x[3], x[4], x[5], status, bound);
-            break;
+        case 4: reinterpret_cast<Driver4>(driver)(&which, x[0], x[1], x[2], x[3], status, bound); break;
+        case 5: reinterpret_cast<Driver5>(driver)(&which, x[0], x[1], x[2], x[3], x[4], status, bound); break;
+        default: reinterpret_cast<Driver6>(driver)(&which, x[0], x[1], x[2], x[3], x[4], x[5], status, bound); break;
         }
         if (*status != 0) return e;
     }
@@ -278,17 +268,15 @@ void raise_wrong_option(char *fname, const std::vector<Option> &options) {
     auto w = [&](size_t i) { return options[i].word; };
     switch (options.size()) {
     case 3:
-        Tesselerror(999, gettext("%s: Wrong value for input argument #%d: '%s', '%s' or '%s' expected.\n"),
-                    fname, 1, w(0), w(1), w(2));
+        Tesselerror(999, gettext("%s: Wrong value for input argument #%d: '%s', '%s' or '%s' expected.\n"), fname, 1,
+                    w(0), w(1), w(2));
         break;
     case 4:
-        Tesselerror(999,
-                    gettext("%s: Wrong value for input argument #%d: '%s', '%s', '%s' or '%s' expected.\n"),
-                    fname, 1, w(0), w(1), w(2), w(3));
+        Tesselerror(999, gettext("%s: Wrong value for input argument #%d: '%s', '%s', '%s' or '%s' expected.\n"), fname,
+                    1, w(0), w(1), w(2), w(3));
         break;
     default:
-        Tesselerror(999,
-                    gettext("%s: Wrong value for input argument #%d: '%s', '%s', '%s', '%s' or '%s' expected.\n"),
+        Tesselerror(999, gettext("%s: Wrong value for input argument #%d: '%s', '%s', '%s', '%s' or '%s' expected.\n"),
                     fname, 1, w(0), w(1), w(2), w(3), w(4));
         break;
     }
@@ -317,13 +305,13 @@ int run_gateway(char *fname, const Distribution &d) {
 
 extern "C" {
 
-int kelvo_cdfbase(char *fname, int nin, int nout, const int *index, const char *option,
-                  const char *parameters, int which, CdfDriver driver, CdfStatusReporter reporter) {
+int kelvo_cdfbase(char *fname, int nin, int nout, const int *index, const char *option, const char *parameters,
+                  int which, CdfDriver driver, CdfStatusReporter reporter) {
     int status = 0;
     double bound = 0.0;
     if (input_count() != nin + 1) {
-        Tesselerror(999, gettext("%s: Wrong number of input arguments with the '%s' option: %d expected.\n"),
-                    fname, option, nin + 1);
+        Tesselerror(999, gettext("%s: Wrong number of input arguments with the '%s' option: %d expected.\n"), fname,
+                    option, nin + 1);
         return 1;
     }
     const int arguments = nin + nout;
@@ -340,13 +328,13 @@ int kelvo_cdfbase(char *fname, int nin, int nout, const int *index, const char *
         }
     }
     for (int j = 0; j < nout; ++j) {
-        if (!create_output(nin + 2 + j, "d", rows[0], cols[0], storage[static_cast<size_t>(nin + j)]))
-            return 0;
+        if (!create_output(nin + 2 + j, "d", rows[0], cols[0], storage[static_cast<size_t>(nin + j)])) return 0;
     }
 
     // The driver's arguments for element 0; element e is e further on in each variable.
     std::array<double *, 6> base{};
-    for (int k = 0; k < arguments; ++k) base[static_cast<size_t>(k)] = tessel_stk(storage[static_cast<size_t>(index[k])]);
+    for (int k = 0; k < arguments; ++k)
+        base[static_cast<size_t>(k)] = tessel_stk(storage[static_cast<size_t>(index[k])]);
     const int64_t count = element_count(rows[0], cols[0]);
     if (run_elements(driver, which, arguments, count, base, &status, &bound) < count) {
         reporter(status, bound);
@@ -357,104 +345,137 @@ int kelvo_cdfbase(char *fname, int nin, int nout, const int *index, const char *
 }
 
 int tessel_kelvo_cdfbet(char *fname) {
-    static const Distribution d{5, 6, 6,
+    static const Distribution d{5,
+                                6,
+                                6,
                                 {{"PQ", 0, 2, "X,Y,A and B"},
                                  {"XY", 2, 2, "A,B,P and Q"},
                                  {"A", 4, 1, "B,P,Q,X and Y"},
                                  {"B", 5, 1, "P,Q,X,Y and A"}},
-                                as_driver(cdfbet_), cdfbetError};
+                                as_driver(cdfbet_),
+                                cdfbetError};
     return run_gateway(fname, d);
 }
 
 int tessel_kelvo_cdfbin(char *fname) {
-    static const Distribution d{5, 6, 6,
+    static const Distribution d{5,
+                                6,
+                                6,
                                 {{"PQ", 0, 2, "S,Xn,Pr and Ompr"},
                                  {"S", 2, 1, "Xn,Pr,Ompr,P and Q"},
                                  {"Xn", 3, 1, "Pr,OMPr,P,Q and S"},
                                  {"PrOmpr", 4, 2, "P,Q,S  and Xn"}},
-                                as_driver(cdfbin_), cdfbinError};
+                                as_driver(cdfbin_),
+                                cdfbinError};
     return run_gateway(fname, d);
 }
 
 int tessel_kelvo_cdfchi(char *fname) {
-    static const Distribution d{3, 4, 4,
+    static const Distribution d{3,
+                                4,
+                                4,
                                 {{"PQ", 0, 2, "X and Df"}, {"X", 2, 1, "Df, P and Q"}, {"Df", 3, 1, "P,Q and X"}},
-                                as_driver(cdfchi_), cdfchiError};
+                                as_driver(cdfchi_),
+                                cdfchiError};
     return run_gateway(fname, d);
 }
 
 int tessel_kelvo_cdfchn(char *fname) {
-    static const Distribution d{4, 5, 5,
+    static const Distribution d{4,
+                                5,
+                                5,
                                 {{"PQ", 0, 2, "X,Df and Pnonc"},
                                  {"X", 2, 1, "Df,Pnonc,P and Q"},
                                  {"Df", 3, 1, "Pnonc,P,Q and X"},
                                  {"Pnonc", 4, 1, "P,Q,X and Df"}},
-                                as_driver(cdfchn_), cdfchnError};
+                                as_driver(cdfchn_),
+                                cdfchnError};
     return run_gateway(fname, d);
 }
 
 int tessel_kelvo_cdff(char *fname) {
-    static const Distribution d{4, 5, 5,
+    static const Distribution d{4,
+                                5,
+                                5,
                                 {{"PQ", 0, 2, "F,Dfn and Dfd"},
                                  {"F", 2, 1, "Dfn,Dfd,P and Q"},
                                  {"Dfn", 3, 1, "Dfd,P,Q and F"},
                                  {"Dfd", 4, 1, "P,Q,F and Dfn"}},
-                                as_driver(cdff_), cdffError};
+                                as_driver(cdff_),
+                                cdffError};
     return run_gateway(fname, d);
 }
 
 int tessel_kelvo_cdffnc(char *fname) {
-    static const Distribution d{5, 6, 6,
+    static const Distribution d{5,
+                                6,
+                                6,
                                 {{"PQ", 0, 2, "F,Dfn,Dfd and Pnonc"},
                                  {"F", 2, 1, "Dfn,Dfd,Pnonc,P and Q"},
                                  {"Dfn", 3, 1, "Dfd,Pnonc,P,Q and F"},
                                  {"Dfd", 4, 1, "Pnonc,P,Q,F and Dfn"},
                                  {"Pnonc", 5, 1, "P,Q,F,Dfn and Dfd"}},
-                                as_driver(cdffnc_), cdffncError};
+                                as_driver(cdffnc_),
+                                cdffncError};
     return run_gateway(fname, d);
 }
 
 int tessel_kelvo_cdfgam(char *fname) {
-    static const Distribution d{4, 5, 5,
+    static const Distribution d{4,
+                                5,
+                                5,
                                 {{"PQ", 0, 2, "X,Shape and Rate"},
                                  {"X", 2, 1, "Shape,Rate,P and Q"},
                                  {"Shape", 3, 1, "Rate,P,Q and X"},
                                  {"Rate", 4, 1, "P,Q,X and Shape"}},
-                                as_driver(cdfgam_), cdfgamError};
+                                as_driver(cdfgam_),
+                                cdfgamError};
     return run_gateway(fname, d);
 }
 
 int tessel_kelvo_cdfnbn(char *fname) {
-    static const Distribution d{5, 6, 6,
+    static const Distribution d{5,
+                                6,
+                                6,
                                 {{"PQ", 0, 2, "S,XN,PR and OMPR"},
                                  {"S", 2, 1, "XN,PR,OMPR,P and Q"},
                                  {"Xn", 3, 1, "PR,OMPR,P,Q and S"},
                                  {"PrOmpr", 4, 2, "P,Q,S and Xn"}},
-                                as_driver(cdfnbn_), cdfnbnError};
+                                as_driver(cdfnbn_),
+                                cdfnbnError};
     return run_gateway(fname, d);
 }
 
 int tessel_kelvo_cdfnor(char *fname) {
-    static const Distribution d{4, 5, 5,
+    static const Distribution d{4,
+                                5,
+                                5,
                                 {{"PQ", 0, 2, "X,Mean and Std"},
                                  {"X", 2, 1, "Mean,Std,P and Q"},
                                  {"Mean", 3, 1, "Std,P,Q and X"},
                                  {"Std", 4, 1, "P,Q,X and Mean"}},
-                                as_driver(cdfnor_), cdfnorError};
+                                as_driver(cdfnor_),
+                                cdfnorError};
     return run_gateway(fname, d);
 }
 
 int tessel_kelvo_cdfpoi(char *fname) {
-    static const Distribution d{3, 4, 4,
+    static const Distribution d{3,
+                                4,
+                                4,
                                 {{"PQ", 0, 2, "S and Xlam"}, {"S", 2, 1, "Xlam,P and Q"}, {"Xlam", 3, 1, "P,Q and S"}},
-                                as_driver(cdfpoi_), cdfpoiError};
+                                as_driver(cdfpoi_),
+                                cdfpoiError};
     return run_gateway(fname, d);
 }
 
 int tessel_kelvo_cdft(char *fname) {
-    static const Distribution d{3, 4, 4,
+    static const Distribution d{3,
+                                4,
+                                4,
                                 {{"PQ", 0, 2, "T and Df"}, {"T", 2, 1, "Df, P and Q"}, {"Df", 3, 1, "P,Q and T"}},
-                                as_driver(cdft_), cdftError};
+                                as_driver(cdft_),
+                                cdftError};
     return run_gateway(fname, d);
 }
 

@@ -184,7 +184,8 @@ int tessel_kelvo_grandnf(char *fname) {
         raise_plain("DF < 1.0 or DF <= 0.0 or Xnonc < 0.0\n");
         return 0;
     }
-    fill_and_bind(in, out, [&](double *x, int64_t k) { fill_gennf(x, k, in.address(0), in.address(1), in.address(2)); });
+    fill_and_bind(in, out,
+                  [&](double *x, int64_t k) { fill_gennf(x, k, in.address(0), in.address(1), in.address(2)); });
     return 0;
 }
 

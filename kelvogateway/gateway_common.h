@@ -23,17 +23,14 @@ inline bool check_counts(char *fname, int min_in, int max_in, int min_out, int m
 }
 
 // Raises error 999 with a translated message that takes fname as its only argument.
-inline void raise_named(const char *message, const char *fname) {
-    Tesselerror(999, gettext(message), fname);
-}
+inline void raise_named(const char *message, const char *fname) { Tesselerror(999, gettext(message), fname); }
 
 // Raises error 999 with a translated message that takes no argument.
 inline void raise_plain(const char *message) { Tesselerror(999, "%s", gettext(message)); }
 
 // Fetches input `position` with `code`; a value that is not 1-by-1 raises `message` (with
 // fname). On success `index` is its storage index.
-inline bool fetch_single(char *fname, int position, const char *code, int &index,
-                         const char *message) {
+inline bool fetch_single(char *fname, int position, const char *code, int &index, const char *message) {
     int rows = 0, cols = 0;
     if (!getrhsvar_(&position, const_cast<char *>(code), &rows, &cols, &index, 1)) return false;
     if (int64_t{rows} * cols != 1) {

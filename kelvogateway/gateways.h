@@ -65,8 +65,8 @@ typedef void (*CdfStatusReporter)(int status, double bound);
 // libkelvo_c runs through its array function (kelvo_cdfbet_array ...), with the same values.
 // The first element whose status is not 0 goes to the reporter and ends the call, nothing bound.
 // Returns 1 when it raised an error, else 0.
-int kelvo_cdfbase(char *fname, int nin, int nout, const int *index, const char *option,
-                  const char *parameters, int which, CdfDriver driver, CdfStatusReporter reporter);
+int kelvo_cdfbase(char *fname, int nin, int nout, const int *index, const char *option, const char *parameters,
+                  int which, CdfDriver driver, CdfStatusReporter reporter);
 // Out-of-range argument for status -k: names[k - 2] and the bound (0 when at most 1e-300,
 // %inf when at least 1e300).
 void CdfDefaultError(const char *const *names, int status, double bound);

@@ -16,9 +16,9 @@ namespace {
 
 using namespace kelvo::gateway;
 
-constexpr int kClcg4 = 2;  // the generator whose virtual generators the options below select
+constexpr int kClcg4 = 2;                // the generator whose virtual generators the options below select
 constexpr int kVirtualGenerators = 101;  // clcg4's, numbered from 0
-constexpr int kKinds = 6;               // the base generators, numbered from 0
+constexpr int kKinds = 6;                // the base generators, numbered from 0
 
 // A base generator as these gateways use it, through the library's by-kind routines.
 struct Kind {
@@ -97,8 +97,8 @@ int seed_current(char *fname, const Kind &row) {
         int64_t count = int64_t{rows} * cols;
         if (count == 1) return row.seed(tessel_stk(l));
         if (count == row.state_length) return row.set_state(tessel_stk(l));
-        raise_formatted("%s: Wrong values for input argument: Vector of %d or %d values for %s expected.\n", fname,
-                        1, row.state_length, row.name);
+        raise_formatted("%s: Wrong values for input argument: Vector of %d or %d values for %s expected.\n", fname, 1,
+                        row.state_length, row.name);
         return -1;
     }
     if (input_count() == row.seed_count) {
@@ -131,8 +131,8 @@ int tessel_kelvo_grandsetgen(char *fname) {
             return 0;
         }
     }
-    raise_formatted("%s: Wrong value for first input argument: '%s', '%s', '%s', '%s', '%s' or '%s' expected.\n",
-                    fname, kind(0).name, kind(1).name, kind(2).name, kind(3).name, kind(4).name, kind(5).name);
+    raise_formatted("%s: Wrong value for first input argument: '%s', '%s', '%s', '%s', '%s' or '%s' expected.\n", fname,
+                    kind(0).name, kind(1).name, kind(2).name, kind(3).name, kind(4).name, kind(5).name);
     return 0;
 }
 

@@ -68,8 +68,7 @@ int tessel_kelvo_granduin(char *fname) {
     }
     // Written so that NaN and infinite bounds fail too: an empty or unbounded range has no
     // integer to draw.
-    if (low != std::floor(low) || high != std::floor(high) ||
-        !(high - low + 1 <= kLargestIntegerRange)) {
+    if (low != std::floor(low) || high != std::floor(high) || !(high - low + 1 <= kLargestIntegerRange)) {
         raise_plain("a and b must integers with (b-a+1) <= 2147483561");
         return 0;
     }

@@ -38,8 +38,16 @@ std::array<double, 4> state_after(const std::array<double, 4> &seeds, unsigned _
 
 TEST(Clcg4Streams, EachStreamStartsAtItsVirtualGeneratorMovedOnByWholeSegments) {
     const std::array<double, 4> own_seeds = {1, 2, 3, 4};
-    const int64_t streams[] = {0,   1,   100, 101, 102, 205, 101 * 37 + 5, 101 * ((int64_t{1} << 20) + 3) + 50,
-                               kMaxStreams - 101, kMaxStreams - 1};
+    const int64_t streams[] = {0,
+                               1,
+                               100,
+                               101,
+                               102,
+                               205,
+                               101 * 37 + 5,
+                               101 * ((int64_t{1} << 20) + 3) + 50,
+                               kMaxStreams - 101,
+                               kMaxStreams - 1};
     for (const std::array<double, 4> *seeds : {&kDefaultSeeds, &own_seeds}) {
         for (int64_t s : streams) {
             SCOPED_TRACE(testing::Message() << "stream " << s << (seeds == &own_seeds ? ", seeds 1 2 3 4" : ""));

@@ -36,14 +36,12 @@ std::string name_of(const char *fname, unsigned long length) {
     return std::string(fname, strnlen(fname, length));
 }
 
-bool check_count(const char *what, const std::string &fname, int count, const int *min,
-                 const int *max) {
+bool check_count(const char *what, const std::string &fname, int count, const int *min, const int *max) {
     if (*min <= count && count <= *max) return true;
     if (*min == *max)
         host_error("%s: Wrong number of %s arguments: %d expected.\n", fname.c_str(), what, *min);
     else
-        host_error("%s: Wrong number of %s arguments: %d to %d expected.\n", fname.c_str(), what,
-                   *min, *max);
+        host_error("%s: Wrong number of %s arguments: %d to %d expected.\n", fname.c_str(), what, *min, *max);
     return false;
 }
 
@@ -59,8 +57,10 @@ bool convert_to_int(int k, const tessel::Value &input, Variable &var) {
     const char *fname = call_state().fname.c_str();
     for (double x : input.real) {
         if (!std::isfinite(x) || std::trunc(x) < INT32_MIN || std::trunc(x) > INT32_MAX) {
-            host_error("%s: Wrong value for input argument #%d: finite values within the 32-bit "
-                       "integer range expected.\n", fname, k);
+            host_error(
+                "%s: Wrong value for input argument #%d: finite values within the 32-bit "
+                "integer range expected.\n",
+                fname, k);
             return false;
         }
     }
@@ -101,16 +101,14 @@ int getrhsvar_(int *k, char *code, int *m, int *n, int *l, unsigned long code_le
     switch (letter) {
     case 'd':
         if (input.kind != tessel::Value::Kind::Real) {
-            host_error("%s: Wrong type for input argument #%d: Real matrix expected.\n", fname,
-                       position);
+            host_error("%s: Wrong type for input argument #%d: Real matrix expected.\n", fname, position);
             return 0;
         }
         if (var.type != VarType::Real) {
             // An earlier fetch took an integer copy; the real copy is made again.
             size_t offset = 0;
             if (!tessel::detail::storage_take(input.real.size() * sizeof(double), offset)) {
-                host_error("%s: Input argument #%d does not fit in the host storage.\n", fname,
-                           position);
+                host_error("%s: Input argument #%d does not fit in the host storage.\n", fname, position);
                 return 0;
             }
             if (!input.real.empty())
@@ -121,23 +119,18 @@ int getrhsvar_(int *k, char *code, int *m, int *n, int *l, unsigned long code_le
         break;
     case 'i':
         if (input.kind != tessel::Value::Kind::Real) {
-            host_error("%s: Wrong type for input argument #%d: Real matrix expected.\n", fname,
-                       position);
+            host_error("%s: Wrong type for input argument #%d: Real matrix expected.\n", fname, position);
             return 0;
         }
         if (!convert_to_int(position, input, var)) return 0;
         break;
     case 'c':
         if (input.kind != tessel::Value::Kind::String) {
-            host_error("%s: Wrong type for input argument #%d: String expected.\n", fname,
-                       position);
+            host_error("%s: Wrong type for input argument #%d: String expected.\n", fname, position);
             return 0;
         }
         break;
-    default:
-        host_error("%s: Input argument #%d requested with an unknown type code.\n", fname,
-                   position);
-        return 0;
+    default: host_error("%s: Input argument #%d requested with an unknown type code.\n", fname, position); return 0;
     }
     *m = var.rows;
     *n = var.cols;
@@ -151,8 +144,7 @@ int createvar_(int *k, char *code, int *m, int *n, int *l, unsigned long code_le
     int position = *k;
     char letter = code_letter(code, code_len);
     if (letter != 'd' && letter != 'i') {
-        host_error("%s: Output variable #%d requested with an unknown type code.\n", fname,
-                   position);
+        host_error("%s: Output variable #%d requested with an unknown type code.\n", fname, position);
         return 0;
     }
     if (position < 1 || position > tessel::detail::kMaxPositions) {
@@ -161,8 +153,10 @@ int createvar_(int *k, char *code, int *m, int *n, int *l, unsigned long code_le
         return 0;
     }
     if (*m < 0 || *n < 0) {
-        host_error("%s: Wrong size for output variable #%d: %d-by-%d, sizes must not be "
-                   "negative.\n", fname, position, *m, *n);
+        host_error(
+            "%s: Wrong size for output variable #%d: %d-by-%d, sizes must not be "
+            "negative.\n",
+            fname, position, *m, *n);
         return 0;
     }
     int64_t count = int64_t{*m} * int64_t{*n};
@@ -170,11 +164,13 @@ int createvar_(int *k, char *code, int *m, int *n, int *l, unsigned long code_le
     size_t offset = 0;
     size_t bytes = count > INT32_MAX ? 0 : static_cast<size_t>(count) * element;
     // A large real output gets pages of its own, so that its result can take them over.
-    bool movable = letter == 'd' && bytes >= tessel::pages::kLargeBuffer &&
-                   tessel::detail::storage_take_pages(bytes, offset);
+    bool movable =
+        letter == 'd' && bytes >= tessel::pages::kLargeBuffer && tessel::detail::storage_take_pages(bytes, offset);
     if (count > INT32_MAX || (!movable && !tessel::detail::storage_take(bytes, offset))) {
-        host_error("%s: Output variable #%d is too large: %d-by-%d elements do not fit in the "
-                   "host storage.\n", fname, position, *m, *n);
+        host_error(
+            "%s: Output variable #%d is too large: %d-by-%d elements do not fit in the "
+            "host storage.\n",
+            fname, position, *m, *n);
         return 0;
     }
     VarType type = letter == 'd' ? VarType::Real : VarType::Int;

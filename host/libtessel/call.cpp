@@ -53,8 +53,7 @@ bool place_input(int position, const Value &arg) {
         var = {VarType::Text, static_cast<int>(arg.text.size()), 1, offset};
     } else {
         if (!detail::storage_take(arg.real.size() * sizeof(double), offset)) return false;
-        if (!arg.real.empty())
-            std::memcpy(storage_bytes(offset), arg.real.data(), arg.real.size() * sizeof(double));
+        if (!arg.real.empty()) std::memcpy(storage_bytes(offset), arg.real.data(), arg.real.size() * sizeof(double));
         var = {VarType::Real, arg.rows, arg.cols, offset};
     }
     return true;
@@ -69,8 +68,8 @@ Value take_variable(const detail::Variable &var) {
     v.cols = var.cols;
     size_t count = static_cast<size_t>(var.rows) * static_cast<size_t>(var.cols);
     if (var.movable) {
-        pages::Block block = pages::move_into_block(storage_bytes(var.offset),
-                                                    pages::rounded_to_huge_pages(count * sizeof(double)));
+        pages::Block block =
+            pages::move_into_block(storage_bytes(var.offset), pages::rounded_to_huge_pages(count * sizeof(double)));
         if (block.base) {
             v.real = RealArray::adopt(block, count);
             return v;
@@ -137,8 +136,8 @@ CallResult run_call(const ToolboxFunction &f, const std::vector<Value> &args, in
         if (position < 0 || position > detail::kMaxPositions ||
             state.vars[static_cast<size_t>(position)].type == VarType::None) {
             result.outputs.clear();
-            result.error = f.name + ": output " + std::to_string(k + 1) +
-                           " is bound to a position that holds no variable.\n";
+            result.error =
+                f.name + ": output " + std::to_string(k + 1) + " is bound to a position that holds no variable.\n";
             return result;
         }
         // A position bound twice gives the second output a copy of the first.
@@ -157,8 +156,7 @@ CallResult run_call(const ToolboxFunction &f, const std::vector<Value> &args, in
 
 namespace tessel {
 
-CallResult call_toolbox_function(const ToolboxFunction &f, const std::vector<Value> &args,
-                                 int nout) {
+CallResult call_toolbox_function(const ToolboxFunction &f, const std::vector<Value> &args, int nout) {
     auto &state = detail::call_state();
     state.fname = f.name;
     state.lhs = nout;

@@ -45,9 +45,8 @@ std::string trimmed(const std::string &line) {
 
 bool is_identifier(const std::string &s) {
     if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
-    return std::all_of(s.begin(), s.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-    });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 }  // namespace
@@ -124,8 +123,7 @@ bool load_toolbox(const std::string &loader_path, std::string &error) {
     int toolbox = static_cast<int>(toolboxes().size());
     toolboxes().push_back(Toolbox{loader_path, handle, symbol});
     for (size_t i = 0; i < names.size(); ++i) {
-        functions().insert_or_assign(names[i], ToolboxFunction{names[i], toolbox,
-                                                                static_cast<int>(i) + 1});
+        functions().insert_or_assign(names[i], ToolboxFunction{names[i], toolbox, static_cast<int>(i) + 1});
     }
     return true;
 }

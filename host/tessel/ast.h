@@ -14,12 +14,24 @@ using ExprPtr = std::unique_ptr<Expr>;
 
 // Binary operators. Those of one precedence level share a chain; see Parser.
 enum class Op : char {
-    Add, Sub,                       // + -
-    MatMul, Div, ElMul, ElDiv,      // * / .* ./
-    Pow, ElPow,                     // ^ .^ (both element by element, grouping to the right)
-    Eq, Ne, Lt, Le, Gt, Ge,         // == ~= < <= > >=
-    And, Or,                        // & |
-    AndAnd, OrOr,                   // && || (short-circuit)
+    Add,
+    Sub,  // + -
+    MatMul,
+    Div,
+    ElMul,
+    ElDiv,  // * / .* ./
+    Pow,
+    ElPow,  // ^ .^ (both element by element, grouping to the right)
+    Eq,
+    Ne,
+    Lt,
+    Le,
+    Gt,
+    Ge,  // == ~= < <= > >=
+    And,
+    Or,  // & |
+    AndAnd,
+    OrOr,  // && || (short-circuit)
 };
 
 struct Expr {

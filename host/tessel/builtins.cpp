@@ -21,7 +21,7 @@ struct Interpreter::Builtin {
     int min_args;
     int max_args;
     int max_out;  // 0: gives no value
-    Results (*fn)(Interpreter& in, std::vector<Value>& args, int nout, const Expr& call);
+    Results (*fn)(Interpreter &in, std::vector<Value> &args, int nout, const Expr &call);
 };
 
 namespace {
@@ -34,22 +34,22 @@ Results one(Value v) {
     return r;
 }
 
-std::string arg_name(const Expr& call, std::size_t i) { return call.text + ": argument " + std::to_string(i + 1); }
+std::string arg_name(const Expr &call, std::size_t i) { return call.text + ": argument " + std::to_string(i + 1); }
 
-Location arg_where(const Expr& call, std::size_t i) { return i < call.args.size() ? call.args[i]->where : call.where; }
+Location arg_where(const Expr &call, std::size_t i) { return i < call.args.size() ? call.args[i]->where : call.where; }
 
 // A whole number in [lo, hi] given as a 1-by-1 matrix.
-double integer_arg(const std::vector<Value>& args, std::size_t i, double lo, double hi, const Expr& call) {
-    const Value& v = args[i];
+double integer_arg(const std::vector<Value> &args, std::size_t i, double lo, double hi, const Expr &call) {
+    const Value &v = args[i];
     if (!is_scalar(v) || !(v.real[0] >= lo && v.real[0] <= hi) || v.real[0] != std::floor(v.real[0]))
-        throw Error(arg_name(call, i) + " must be an integer from " + format_number(lo, 17) + " to " +
-                        format_number(hi, 17),
-                    arg_where(call, i));
+        throw Error(
+            arg_name(call, i) + " must be an integer from " + format_number(lo, 17) + " to " + format_number(hi, 17),
+            arg_where(call, i));
     return v.real[0];
 }
 
-Results size(Interpreter&, std::vector<Value>& args, int nout, const Expr& call) {
-    const Value& x = args[0];
+Results size(Interpreter &, std::vector<Value> &args, int nout, const Expr &call) {
+    const Value &x = args[0];
     // A string counts as one element.
     const double rows = x.kind == Value::Kind::String ? 1 : x.rows;
     const double cols = x.kind == Value::Kind::String ? 1 : x.cols;
@@ -65,7 +65,7 @@ Results size(Interpreter&, std::vector<Value>& args, int nout, const Expr& call)
 
 // zeros / ones / eye: one argument n gives n-by-n.
 template <int Kind>
-Results construct(Interpreter&, std::vector<Value>& args, int, const Expr& call) {
+Results construct(Interpreter &, std::vector<Value> &args, int, const Expr &call) {
     const double cap = static_cast<double>(kMaxElements);
     const auto rows = static_cast<std::size_t>(integer_arg(args, 0, 0, cap, call));
     const auto cols = args.size() == 2 ? static_cast<std::size_t>(integer_arg(args, 1, 0, cap, call)) : rows;
@@ -78,8 +78,8 @@ Results construct(Interpreter&, std::vector<Value>& args, int, const Expr& call)
 
 // Reduces a vector to one number and a matrix column by column to a row vector.
 // `empty` is what an empty input gives; nullopt means an empty matrix.
-Value reduce(const Value& x, const Expr& call, std::optional<double> empty,
-             const std::function<double(const double*, std::size_t)>& f) {
+Value reduce(const Value &x, const Expr &call, std::optional<double> empty,
+             const std::function<double(const double *, std::size_t)> &f) {
     require_real(x, call.text, call.where);
     if (x.real.empty()) return empty ? Value::scalar(*empty) : make_matrix(0, 0, call.where);
     if (x.rows == 1 || x.cols == 1) return Value::scalar(f(x.real.data(), x.real.size()));
@@ -89,7 +89,7 @@ Value reduce(const Value& x, const Expr& call, std::optional<double> empty,
     return r;
 }
 
-double add_up(const double* p, std::size_t n) {
+double add_up(const double *p, std::size_t n) {
     double s = 0;
     for (std::size_t i = 0; i < n; ++i) s += p[i];
     return s;
@@ -97,18 +97,19 @@ double add_up(const double* p, std::size_t n) {
 
 // min and max skip NaN unless every element is NaN.
 template <bool Max>
-double extreme(const double* p, std::size_t n) {
+double extreme(const double *p, std::size_t n) {
     double m = NAN;
     for (std::size_t i = 0; i < n; ++i) m = Max ? std::fmax(m, p[i]) : std::fmin(m, p[i]);
     return m;
 }
 
-Results sum(Interpreter&, std::vector<Value>& a, int, const Expr& c) { return one(reduce(a[0], c, 0.0, add_up)); }
-Results mean(Interpreter&, std::vector<Value>& a, int, const Expr& c) {
-    return one(reduce(a[0], c, NAN, [](const double* p, std::size_t n) { return add_up(p, n) / static_cast<double>(n); }));
+Results sum(Interpreter &, std::vector<Value> &a, int, const Expr &c) { return one(reduce(a[0], c, 0.0, add_up)); }
+Results mean(Interpreter &, std::vector<Value> &a, int, const Expr &c) {
+    return one(
+        reduce(a[0], c, NAN, [](const double *p, std::size_t n) { return add_up(p, n) / static_cast<double>(n); }));
 }
-Results prod(Interpreter&, std::vector<Value>& a, int, const Expr& c) {
-    return one(reduce(a[0], c, 1.0, [](const double* p, std::size_t n) {
+Results prod(Interpreter &, std::vector<Value> &a, int, const Expr &c) {
+    return one(reduce(a[0], c, 1.0, [](const double *p, std::size_t n) {
         double s = 1;
         for (std::size_t i = 0; i < n; ++i) s *= p[i];
         return s;
@@ -117,7 +118,7 @@ Results prod(Interpreter&, std::vector<Value>& a, int, const Expr& c) {
 
 // Applies f to each column of a matrix, or to the whole of a vector, writing in place.
 template <class F>
-Value along_columns(Value x, const Expr& call, F f) {
+Value along_columns(Value x, const Expr &call, F f) {
     require_real(x, call.text, call.where);
     x.logical = false;
     const bool vector = x.rows == 1 || x.cols == 1;
@@ -127,17 +128,17 @@ Value along_columns(Value x, const Expr& call, F f) {
     return x;
 }
 
-Results cumsum(Interpreter&, std::vector<Value>& a, int, const Expr& c) {
-    return one(along_columns(std::move(a[0]), c, [](double* p, std::size_t n) { std::partial_sum(p, p + n, p); }));
+Results cumsum(Interpreter &, std::vector<Value> &a, int, const Expr &c) {
+    return one(along_columns(std::move(a[0]), c, [](double *p, std::size_t n) { std::partial_sum(p, p + n, p); }));
 }
-Results cumprod(Interpreter&, std::vector<Value>& a, int, const Expr& c) {
-    return one(along_columns(std::move(a[0]), c, [](double* p, std::size_t n) {
+Results cumprod(Interpreter &, std::vector<Value> &a, int, const Expr &c) {
+    return one(along_columns(std::move(a[0]), c, [](double *p, std::size_t n) {
         std::partial_sum(p, p + n, p, std::multiplies<double>());
     }));
 }
 
 // The stable sorting order of n values; NaN comes last either way.
-std::vector<std::size_t> sorting_order(const double* p, std::size_t n, bool descend) {
+std::vector<std::size_t> sorting_order(const double *p, std::size_t n, bool descend) {
     std::vector<std::size_t> k(n);
     std::iota(k.begin(), k.end(), 0);
     std::stable_sort(k.begin(), k.end(), [&](std::size_t i, std::size_t j) {
@@ -148,7 +149,7 @@ std::vector<std::size_t> sorting_order(const double* p, std::size_t n, bool desc
 }
 
 // sort(x), sort(x, "descend"), [s, i] = sort(x): by column for a matrix.
-Results sort(Interpreter&, std::vector<Value>& args, int nout, const Expr& call) {
+Results sort(Interpreter &, std::vector<Value> &args, int nout, const Expr &call) {
     bool descend = false;
     if (args.size() == 2) {
         if (args[1].kind != Value::Kind::String || (args[1].text != "ascend" && args[1].text != "descend"))
@@ -156,20 +157,20 @@ Results sort(Interpreter&, std::vector<Value>& args, int nout, const Expr& call)
         descend = args[1].text == "descend";
     }
     Value positions = args[0];
-    Value sorted = along_columns(std::move(args[0]), call, [&](double* p, std::size_t n) {
+    Value sorted = along_columns(std::move(args[0]), call, [&](double *p, std::size_t n) {
         const std::vector<std::size_t> k = sorting_order(p, n, descend);
         const std::vector<double> v(p, p + n);
         for (std::size_t i = 0; i < n; ++i) p[i] = v[k[i]];
     });
     if (nout < 2) return one(std::move(sorted));
-    positions = along_columns(std::move(positions), call, [&](double* p, std::size_t n) {
+    positions = along_columns(std::move(positions), call, [&](double *p, std::size_t n) {
         const std::vector<std::size_t> k = sorting_order(p, n, descend);
         for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<double>(k[i] + 1);
     });
     return {std::move(sorted), std::move(positions)};
 }
 
-double median_of(const double* p, std::size_t n) {
+double median_of(const double *p, std::size_t n) {
     std::vector<double> v(p, p + n);
     for (double x : v)
         if (std::isnan(x)) return NAN;
@@ -178,7 +179,7 @@ double median_of(const double* p, std::size_t n) {
 }
 
 // The sample variance (divisor n - 1; 0 for one element), by two passes over the data.
-double variance_of(const double* p, std::size_t n) {
+double variance_of(const double *p, std::size_t n) {
     if (n == 1) return std::isfinite(p[0]) ? 0.0 : NAN;
     const double m = add_up(p, n) / static_cast<double>(n);
     double s = 0;
@@ -186,15 +187,17 @@ double variance_of(const double* p, std::size_t n) {
     return s / static_cast<double>(n - 1);
 }
 
-Results median(Interpreter&, std::vector<Value>& a, int, const Expr& c) { return one(reduce(a[0], c, NAN, median_of)); }
-Results var(Interpreter&, std::vector<Value>& a, int, const Expr& c) { return one(reduce(a[0], c, NAN, variance_of)); }
-Results stdev(Interpreter&, std::vector<Value>& a, int, const Expr& c) {
-    return one(reduce(a[0], c, NAN, [](const double* p, std::size_t n) { return std::sqrt(variance_of(p, n)); }));
+Results median(Interpreter &, std::vector<Value> &a, int, const Expr &c) {
+    return one(reduce(a[0], c, NAN, median_of));
+}
+Results var(Interpreter &, std::vector<Value> &a, int, const Expr &c) { return one(reduce(a[0], c, NAN, variance_of)); }
+Results stdev(Interpreter &, std::vector<Value> &a, int, const Expr &c) {
+    return one(reduce(a[0], c, NAN, [](const double *p, std::size_t n) { return std::sqrt(variance_of(p, n)); }));
 }
 
 template <bool All>
-Results any_all(Interpreter&, std::vector<Value>& a, int, const Expr& c) {
-    Value r = reduce(a[0], c, All ? 1.0 : 0.0, [](const double* p, std::size_t n) {
+Results any_all(Interpreter &, std::vector<Value> &a, int, const Expr &c) {
+    Value r = reduce(a[0], c, All ? 1.0 : 0.0, [](const double *p, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i)
             if ((p[i] != 0) != All) return All ? 0.0 : 1.0;
         return All ? 1.0 : 0.0;
@@ -206,16 +209,16 @@ Results any_all(Interpreter&, std::vector<Value>& a, int, const Expr& c) {
 // max(x), [m, i] = max(x), max(x, y): NaN is skipped unless every element is NaN; the
 // position is the first of the extreme.
 template <bool Max>
-Results extreme_of(Interpreter&, std::vector<Value>& args, int nout, const Expr& call) {
+Results extreme_of(Interpreter &, std::vector<Value> &args, int nout, const Expr &call) {
     if (args.size() == 2) {
         if (nout > 1) throw Error(call.text + ": one output with two arguments", call.where);
         return one(broadcast(args[0], args[1], call.text, call.where,
                              [](double a, double b) { return Max ? std::fmax(a, b) : std::fmin(a, b); }));
     }
-    const Value& x = args[0];
+    const Value &x = args[0];
     Value m = reduce(x, call, {}, extreme<Max>);
     if (nout < 2) return one(std::move(m));
-    auto position = [](const double* p, std::size_t n) {
+    auto position = [](const double *p, std::size_t n) {
         std::size_t best = 0;
         for (std::size_t i = 0; i < n; ++i)
             if (!std::isnan(p[i]) && (std::isnan(p[best]) || (Max ? p[i] > p[best] : p[i] < p[best]))) best = i;
@@ -224,27 +227,27 @@ Results extreme_of(Interpreter&, std::vector<Value>& args, int nout, const Expr&
     return {std::move(m), reduce(x, call, {}, position)};
 }
 
-Results numel(Interpreter&, std::vector<Value>& a, int, const Expr&) {
+Results numel(Interpreter &, std::vector<Value> &a, int, const Expr &) {
     return one(Value::scalar(a[0].kind == Value::Kind::String ? 1 : static_cast<double>(a[0].real.size())));
 }
-Results length(Interpreter&, std::vector<Value>& a, int, const Expr&) {
-    const Value& x = a[0];
+Results length(Interpreter &, std::vector<Value> &a, int, const Expr &) {
+    const Value &x = a[0];
     if (x.kind == Value::Kind::String) return one(Value::scalar(1));
     return one(Value::scalar(x.real.empty() ? 0 : std::max(x.rows, x.cols)));
 }
-Results isempty(Interpreter&, std::vector<Value>& a, int, const Expr&) {
+Results isempty(Interpreter &, std::vector<Value> &a, int, const Expr &) {
     Value r = Value::scalar(a[0].kind == Value::Kind::Real && a[0].real.empty());
     r.logical = true;
     return one(std::move(r));
 }
-Results rows(Interpreter&, std::vector<Value>& a, int, const Expr&) {
+Results rows(Interpreter &, std::vector<Value> &a, int, const Expr &) {
     return one(Value::scalar(a[0].kind == Value::Kind::String ? 1 : a[0].rows));
 }
-Results columns(Interpreter&, std::vector<Value>& a, int, const Expr&) {
+Results columns(Interpreter &, std::vector<Value> &a, int, const Expr &) {
     return one(Value::scalar(a[0].kind == Value::Kind::String ? 1 : a[0].cols));
 }
 
-Results mod(Interpreter&, std::vector<Value>& a, int, const Expr& c) {
+Results mod(Interpreter &, std::vector<Value> &a, int, const Expr &c) {
     // x - floor(x / y) * y, with the sign of y; mod(x, 0) is x.
     return one(broadcast(a[0], a[1], c.text, c.where, [](double x, double y) {
         if (y == 0) return x;
@@ -254,8 +257,8 @@ Results mod(Interpreter&, std::vector<Value>& a, int, const Expr& c) {
 }
 
 // find(x), find(x, n): positions of nonzero elements, a row for a row, a column otherwise.
-Results find(Interpreter&, std::vector<Value>& a, int, const Expr& call) {
-    const Value& x = a[0];
+Results find(Interpreter &, std::vector<Value> &a, int, const Expr &call) {
+    const Value &x = a[0];
     require_real(x, call.text, call.where);
     std::size_t limit = x.real.size();
     if (a.size() == 2) limit = static_cast<std::size_t>(integer_arg(a, 1, 0, static_cast<double>(kMaxElements), call));
@@ -269,12 +272,13 @@ Results find(Interpreter&, std::vector<Value>& a, int, const Expr& call) {
     return one(std::move(r));
 }
 
-Results linspace(Interpreter&, std::vector<Value>& a, int, const Expr& call) {
+Results linspace(Interpreter &, std::vector<Value> &a, int, const Expr &call) {
     for (std::size_t i = 0; i < 2; ++i)
         if (!is_scalar(a[i])) throw Error(arg_name(call, i) + " must be a number", arg_where(call, i));
     const double lo = a[0].real[0], hi = a[1].real[0];
-    const auto n = a.size() == 3 ? static_cast<std::size_t>(integer_arg(a, 2, 0, static_cast<double>(kMaxElements), call))
-                                 : std::size_t{100};
+    const auto n = a.size() == 3
+                       ? static_cast<std::size_t>(integer_arg(a, 2, 0, static_cast<double>(kMaxElements), call))
+                       : std::size_t{100};
     Value r = make_matrix(1, n, call.where);
     for (std::size_t k = 0; k < n; ++k)
         r.real[k] = n == 1 ? hi : lo + (hi - lo) * static_cast<double>(k) / static_cast<double>(n - 1);
@@ -283,18 +287,19 @@ Results linspace(Interpreter&, std::vector<Value>& a, int, const Expr& call) {
 }
 
 // The C conversions of a printf template, cycled over the elements of the arguments.
-std::string format_text(const std::vector<Value>& args, const Expr& call) {
+std::string format_text(const std::vector<Value> &args, const Expr &call) {
     if (args[0].kind != Value::Kind::String)
         throw Error(call.text + ": argument 1 must be the format string", arg_where(call, 0));
-    const std::string& f = args[0].text;
+    const std::string &f = args[0].text;
     struct Item {
         bool is_text;
         double x;
-        const std::string* text;
+        const std::string *text;
     };
     std::vector<Item> items;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i].kind == Value::Kind::String) items.push_back({true, 0, &args[i].text});
+        if (args[i].kind == Value::Kind::String)
+            items.push_back({true, 0, &args[i].text});
         else
             for (double x : args[i].real) items.push_back({false, x, nullptr});
     }
@@ -308,14 +313,14 @@ std::string format_text(const std::vector<Value>& args, const Expr& call) {
             if (c == '\\' && i + 1 < f.size()) {
                 const char e = f[++i];
                 switch (e) {
-                    case 'n': out += '\n'; break;
-                    case 't': out += '\t'; break;
-                    case 'r': out += '\r'; break;
-                    case 'a': out += '\a'; break;
-                    case '\\': out += '\\'; break;
-                    case '"': out += '"'; break;
-                    case '\'': out += '\''; break;
-                    default: out += '\\'; out += e;
+                case 'n': out += '\n'; break;
+                case 't': out += '\t'; break;
+                case 'r': out += '\r'; break;
+                case 'a': out += '\a'; break;
+                case '\\': out += '\\'; break;
+                case '"': out += '"'; break;
+                case '\'': out += '\''; break;
+                default: out += '\\'; out += e;
                 }
                 continue;
             }
@@ -347,12 +352,15 @@ std::string format_text(const std::vector<Value>& args, const Expr& call) {
                 if (!items.empty()) break;  // the template stops where the data ends
                 continue;                   // no data at all: conversions print nothing
             }
-            const Item& it = items[next++];
+            const Item &it = items[next++];
             consumed = true;
             if (conv == 's' || conv == 'c') {
-                if (it.is_text) std::snprintf(buf, sizeof buf, (spec + "s").c_str(), it.text->c_str());
-                else if (conv == 'c') std::snprintf(buf, sizeof buf, (spec + "c").c_str(), static_cast<int>(it.x));
-                else std::snprintf(buf, sizeof buf, (spec + "s").c_str(), format_number(it.x, 17).c_str());
+                if (it.is_text)
+                    std::snprintf(buf, sizeof buf, (spec + "s").c_str(), it.text->c_str());
+                else if (conv == 'c')
+                    std::snprintf(buf, sizeof buf, (spec + "c").c_str(), static_cast<int>(it.x));
+                else
+                    std::snprintf(buf, sizeof buf, (spec + "s").c_str(), format_number(it.x, 17).c_str());
             } else if (it.is_text) {
                 std::snprintf(buf, sizeof buf, (spec + "s").c_str(), it.text->c_str());
             } else if (std::string_view("diouxX").find(conv) != std::string_view::npos) {
@@ -360,7 +368,8 @@ std::string format_text(const std::vector<Value>& args, const Expr& call) {
                 if (std::isfinite(it.x) && it.x == std::floor(it.x) && std::fabs(it.x) < 9.2e18) {
                     const auto v = static_cast<long long>(it.x);
                     const bool is_unsigned = conv != 'd' && conv != 'i';
-                    std::snprintf(buf, sizeof buf, (spec + "ll" + conv).c_str(), is_unsigned ? static_cast<unsigned long long>(v) : v);
+                    std::snprintf(buf, sizeof buf, (spec + "ll" + conv).c_str(),
+                                  is_unsigned ? static_cast<unsigned long long>(v) : v);
                 } else {
                     std::snprintf(buf, sizeof buf, (spec + "s").c_str(), format_number(it.x, 17).c_str());
                 }
@@ -374,12 +383,14 @@ std::string format_text(const std::vector<Value>& args, const Expr& call) {
     return out;
 }
 
-Results sprintf_(Interpreter&, std::vector<Value>& a, int, const Expr& c) { return one(Value::string(format_text(a, c))); }
+Results sprintf_(Interpreter &, std::vector<Value> &a, int, const Expr &c) {
+    return one(Value::string(format_text(a, c)));
+}
 
 // num2str(x), num2str(x, digits), num2str(x, format): whole numbers as integers, others with
 // four more significant digits than their whole digits; a matrix row by row, one line per row.
-Results num2str(Interpreter&, std::vector<Value>& a, int, const Expr& call) {
-    const Value& x = a[0];
+Results num2str(Interpreter &, std::vector<Value> &a, int, const Expr &call) {
+    const Value &x = a[0];
     if (x.kind == Value::Kind::String) return one(x);
     if (a.size() == 2 && a[1].kind == Value::Kind::String) {
         std::vector<Value> f{a[1], x};
@@ -404,10 +415,10 @@ Results num2str(Interpreter&, std::vector<Value>& a, int, const Expr& call) {
 }
 
 template <bool (*F)(double)>
-Results predicate(Interpreter&, std::vector<Value>& args, int, const Expr& call) {
+Results predicate(Interpreter &, std::vector<Value> &args, int, const Expr &call) {
     Value v = std::move(args[0]);
     require_real(v, call.text, call.where);
-    for (double& x : v.real) x = F(x);
+    for (double &x : v.real) x = F(x);
     v.logical = true;
     return one(std::move(v));
 }
@@ -416,10 +427,10 @@ bool f_isinf(double x) { return std::isinf(x); }
 
 // Elementwise functions on real numbers: sqrt of a negative number is nan, log(0) is -inf.
 template <double (*F)(double)>
-Results elementwise(Interpreter&, std::vector<Value>& args, int, const Expr& call) {
+Results elementwise(Interpreter &, std::vector<Value> &args, int, const Expr &call) {
     Value v = std::move(args[0]);
     require_real(v, call.text, call.where);
-    for (double& x : v.real) x = F(x);
+    for (double &x : v.real) x = F(x);
     v.logical = false;
     return one(std::move(v));
 }
@@ -436,41 +447,44 @@ double f_fix(double x) { return std::trunc(x); }
 
 // The builtins that need the interpreter's state.
 struct BuiltinAccess {
-    static Results disp(Interpreter& in, std::vector<Value>& args, int, const Expr&) {
+    static Results disp(Interpreter &in, std::vector<Value> &args, int, const Expr &) {
         display(in.out_, args[0], in.digits_, "");
         return {};
     }
     // format(n) sets the significant digits shown; format() gives the current number;
     // `format long` and `format short` are 16 and the default 10.
-    static Results format(Interpreter& in, std::vector<Value>& args, int, const Expr& call) {
+    static Results format(Interpreter &in, std::vector<Value> &args, int, const Expr &call) {
         if (args.empty()) return one(Value::scalar(in.digits_));
         if (args[0].kind == Value::Kind::String) {
-            const std::string& w = args[0].text;
-            if (w == "long") in.digits_ = 16;
-            else if (w == "short") in.digits_ = 10;
-            else throw Error("format: expected long, short or a number of digits, got '" + w + "'", call.args[0]->where);
+            const std::string &w = args[0].text;
+            if (w == "long")
+                in.digits_ = 16;
+            else if (w == "short")
+                in.digits_ = 10;
+            else
+                throw Error("format: expected long, short or a number of digits, got '" + w + "'", call.args[0]->where);
             return {};
         }
         in.digits_ = static_cast<int>(integer_arg(args, 0, 1, 17, call));
         return {};
     }
-    static Results printf(Interpreter& in, std::vector<Value>& args, int, const Expr& call) {
+    static Results printf(Interpreter &in, std::vector<Value> &args, int, const Expr &call) {
         in.out_ << format_text(args, call);
         return {};
     }
-    static Results tic(Interpreter& in, std::vector<Value>&, int, const Expr&) {
+    static Results tic(Interpreter &in, std::vector<Value> &, int, const Expr &) {
         in.tic_ = std::chrono::steady_clock::now();
         return {};
     }
     // toc gives the seconds since tic; as a statement it prints them.
-    static Results toc(Interpreter& in, std::vector<Value>&, int nout, const Expr& call) {
+    static Results toc(Interpreter &in, std::vector<Value> &, int nout, const Expr &call) {
         if (!in.tic_) throw Error("toc: call tic first", call.where);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - *in.tic_).count();
         if (nout > 0) return one(Value::scalar(s));
         in.out_ << "Elapsed time is " << format_number(s, 6) << " seconds.\n";
         return {};
     }
-    static Results exit(Interpreter& in, std::vector<Value>& args, int, const Expr& call) {
+    static Results exit(Interpreter &in, std::vector<Value> &args, int, const Expr &call) {
         in.exit_code_ = args.empty() ? 0 : static_cast<int>(integer_arg(args, 0, 0, 255, call));
         throw ExitRequest{};
     }
@@ -536,29 +550,29 @@ std::string count_text(int lo, int hi) {
 
 }  // namespace
 
-const Interpreter::Builtin* Interpreter::find_builtin(std::string_view name) {
-    for (const Builtin& b : kBuiltins)
+const Interpreter::Builtin *Interpreter::find_builtin(std::string_view name) {
+    for (const Builtin &b : kBuiltins)
         if (b.name == name) return &b;
     return nullptr;
 }
 
-Interpreter::Results Interpreter::call_builtin(const Builtin& b, const Expr& e, int nout) {
+Interpreter::Results Interpreter::call_builtin(const Builtin &b, const Expr &e, int nout) {
     const int given = static_cast<int>(e.args.size());
     if (given < b.min_args || given > b.max_args)
-        throw Error(std::string(b.name) + ": expected " + count_text(b.min_args, b.max_args) + ", got " +
-                        std::to_string(given),
-                    e.where);
+        throw Error(
+            std::string(b.name) + ": expected " + count_text(b.min_args, b.max_args) + ", got " + std::to_string(given),
+            e.where);
     if (nout > std::max(1, b.max_out))
         throw Error(std::string(b.name) + ": too many outputs (" + std::to_string(nout) + ")", e.where);
     std::vector<Value> args;
     args.reserve(e.args.size());
-    for (const ExprPtr& a : e.args) args.push_back(eval(*a));
+    for (const ExprPtr &a : e.args) args.push_back(eval(*a));
     return b.fn(*this, args, nout, e);
 }
 
 std::vector<std::string> Interpreter::builtin_names() {
     std::vector<std::string> names;
-    for (const Builtin& b : kBuiltins) names.emplace_back(b.name);
+    for (const Builtin &b : kBuiltins) names.emplace_back(b.name);
     return names;
 }
 

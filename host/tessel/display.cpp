@@ -19,7 +19,7 @@ std::string format_number(double x, int digits) {
     return buf;
 }
 
-int display_columns(const std::ostream& out) {
+int display_columns(const std::ostream &out) {
     winsize size{};
     if (&out == &std::cout && isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
         return size.ws_col;
@@ -31,13 +31,12 @@ namespace {
 constexpr std::size_t kCellGap = 3;
 
 // Rows 0..rows-1 and columns 0..cols-1 of v, in blocks of columns that fit `columns`.
-void write_block_rows(std::ostream& out, const Value& v, int digits, std::size_t rows, std::size_t cols,
-                      int columns) {
+void write_block_rows(std::ostream &out, const Value &v, int digits, std::size_t rows, std::size_t cols, int columns) {
     std::vector<std::string> cells(rows * cols);
     std::size_t width = 0;
     for (std::size_t c = 0; c < cols; ++c)
         for (std::size_t r = 0; r < rows; ++r) {
-            std::string& cell = cells[c * rows + r];
+            std::string &cell = cells[c * rows + r];
             cell = format_number(v.real[c * static_cast<std::size_t>(v.rows) + r], digits);
             width = std::max(width, cell.size());
         }
@@ -55,7 +54,7 @@ void write_block_rows(std::ostream& out, const Value& v, int digits, std::size_t
         for (std::size_t r = 0; r < rows; ++r) {
             line.clear();
             for (std::size_t c = first; c < last; ++c) {
-                const std::string& cell = cells[c * rows + r];
+                const std::string &cell = cells[c * rows + r];
                 line.append(kCellGap + width - cell.size(), ' ');
                 line += cell;
             }
@@ -67,7 +66,7 @@ void write_block_rows(std::ostream& out, const Value& v, int digits, std::size_t
 
 }  // namespace
 
-void display(std::ostream& out, const Value& v, int digits, std::string_view name, int columns) {
+void display(std::ostream &out, const Value &v, int digits, std::string_view name, int columns) {
     if (!name.empty()) out << name << "  =\n";
     if (v.kind == Value::Kind::String) {
         out << "   " << v.text << '\n';
@@ -93,8 +92,10 @@ void display(std::ostream& out, const Value& v, int digits, std::string_view nam
         width = w;
     }
     out << "   " << rows << "x" << cols << " matrix (" << v.real.size() << " elements); its first ";
-    if (shown_rows == 1) out << "row";
-    else out << shown_rows << " rows";
+    if (shown_rows == 1)
+        out << "row";
+    else
+        out << shown_rows << " rows";
     if (shown_cols < cols) out << " and " << shown_cols << (shown_cols == 1 ? " column" : " columns");
     out << ":\n";
     write_block_rows(out, v, digits, shown_rows, shown_cols, columns);

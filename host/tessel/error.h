@@ -45,8 +45,8 @@ public:
         if (where_.line == 0) where_ = where;
     }
     // The file of a function read from another file than the running text; empty otherwise.
-    const std::string& file() const { return file_; }
-    void set_file(const std::string& file) {
+    const std::string &file() const { return file_; }
+    void set_file(const std::string &file) {
         if (file_.empty()) file_ = file;
     }
 

@@ -19,7 +19,7 @@ namespace tessel {
 
 namespace {
 
-std::string file_arg(const std::vector<Value>& args, const Expr& call) {
+std::string file_arg(const std::vector<Value> &args, const Expr &call) {
     if (args[0].kind != Value::Kind::String || args[0].text.empty())
         throw Error(call.text + ": argument 1 must be a file name (a string)", call.args[0]->where);
     return args[0].text;
@@ -74,9 +74,9 @@ std::string columns(std::size_t n) { return std::to_string(n) + (n == 1 ? " colu
 
 }  // namespace
 
-std::vector<std::optional<Value>> builtin_writecsv(Interpreter&, std::vector<Value>& args, int, const Expr& call) {
+std::vector<std::optional<Value>> builtin_writecsv(Interpreter &, std::vector<Value> &args, int, const Expr &call) {
     const std::string file = file_arg(args, call);
-    const Value& x = args[1];
+    const Value &x = args[1];
     require_real(x, call.text, call.args[1]->where);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) throw Error(call.text + ": cannot write " + file + ": " + std::strerror(errno), call.where);
@@ -95,7 +95,7 @@ std::vector<std::optional<Value>> builtin_writecsv(Interpreter&, std::vector<Val
     return {};
 }
 
-std::vector<std::optional<Value>> builtin_readcsv(Interpreter&, std::vector<Value>& args, int, const Expr& call) {
+std::vector<std::optional<Value>> builtin_readcsv(Interpreter &, std::vector<Value> &args, int, const Expr &call) {
     const std::string file = file_arg(args, call);
     std::ifstream in(file, std::ios::binary);
     if (!in) throw Error(call.text + ": cannot read " + file + ": " + std::strerror(errno), call.where);
@@ -118,10 +118,11 @@ std::vector<std::optional<Value>> builtin_readcsv(Interpreter&, std::vector<Valu
             const std::string_view cell = trimmed(std::string_view(line).substr(start, comma - start));
             const std::optional<double> x = parse_cell(cell);
             if (!x)
-                throw Error(call.text + ": " + file + ": row " + std::to_string(rows + 1) + ", column " +
-                                std::to_string(count + 1) + ": " +
-                                (cell.empty() ? std::string("empty cell") : "'" + std::string(cell) + "' is not a number"),
-                            call.where);
+                throw Error(
+                    call.text + ": " + file + ": row " + std::to_string(rows + 1) + ", column " +
+                        std::to_string(count + 1) + ": " +
+                        (cell.empty() ? std::string("empty cell") : "'" + std::string(cell) + "' is not a number"),
+                    call.where);
             if (by_rows.size() >= kMaxElements)
                 throw Error(call.text + ": " + file + " has more than " + std::to_string(kMaxElements) + " numbers",
                             call.where);

@@ -22,12 +22,12 @@ namespace tessel {
 class ToolboxAccess {
 public:
     virtual ~ToolboxAccess() = default;
-    virtual const ToolboxFunction* find(std::string_view name) = 0;
+    virtual const ToolboxFunction *find(std::string_view name) = 0;
     virtual std::vector<std::string> names() = 0;
-    virtual CallResult call(const ToolboxFunction& f, const std::vector<Value>& args, int nout) = 0;
+    virtual CallResult call(const ToolboxFunction &f, const std::vector<Value> &args, int nout) = 0;
 };
 
-ToolboxAccess& loaded_toolboxes();
+ToolboxAccess &loaded_toolboxes();
 
 struct BuiltinAccess;
 
@@ -38,7 +38,7 @@ public:
 
     // Results go to `out`, error messages to `err`. When `out` is std::cout, the display shares
     // C's stdout with the toolboxes, so the two keep their order.
-    Interpreter(std::ostream& out, std::ostream& err, ToolboxAccess& toolboxes = loaded_toolboxes());
+    Interpreter(std::ostream &out, std::ostream &err, ToolboxAccess &toolboxes = loaded_toolboxes());
 
     // Parses and runs `source`. `origin` names it in error messages ("FILE:LINE:COL: ..."); an
     // empty origin means an interactive line, whose errors give only the column. On an error the
@@ -53,8 +53,8 @@ public:
     int exit_code() const { return exit_code_; }
     int digits() const { return digits_; }
     // Where results go; help and the builtins that draw write there too.
-    std::ostream& output() { return out_; }
-    const Value* variable(const std::string& name) const;
+    std::ostream &output() { return out_; }
+    const Value *variable(const std::string &name) const;
 
     // For help and name completion.
     std::vector<std::string> variable_names() const;
@@ -68,56 +68,56 @@ private:
     // How a statement left its block.
     enum class Flow { Normal, Break, Continue, Return };
 
-    Flow execute_block(const Block& b);
-    Flow execute(const Statement& s);
-    Flow execute_for(const Statement& s);
-    void show_results(const Statement& s, Results results);
-    void assign_index(const Statement& s, Value rhs);
-    void assign_into(Value& x, const Statement& s, Value rhs);
-    Value eval(const Expr& e);
+    Flow execute_block(const Block &b);
+    Flow execute(const Statement &s);
+    Flow execute_for(const Statement &s);
+    void show_results(const Statement &s, Results results);
+    void assign_index(const Statement &s, Value rhs);
+    void assign_into(Value &x, const Statement &s, Value rhs);
+    Value eval(const Expr &e);
     // The value of e without copying it when e names a variable; `scratch` holds it otherwise.
-    const Value& eval_ref(const Expr& e, Value& scratch);
-    Results eval_name(const Expr& e, int nout);
-    Value eval_chain(const Expr& e);
+    const Value &eval_ref(const Expr &e, Value &scratch);
+    Results eval_name(const Expr &e, int nout);
+    Value eval_chain(const Expr &e);
     struct RangeSpec {
         double start = 0, step = 1;
         std::size_t count = 0;
         double at(std::size_t k) const { return start + static_cast<double>(k) * step; }
     };
-    RangeSpec range_spec(const Expr& e, bool built);
-    Value eval_range(const Expr& e);
-    Value eval_matrix(const Expr& e);
-    Value eval_end(const Expr& e);
-    bool truth(const Value& v, Location where);
-    bool condition(const Expr& e);
+    RangeSpec range_spec(const Expr &e, bool built);
+    Value eval_range(const Expr &e);
+    Value eval_matrix(const Expr &e);
+    Value eval_end(const Expr &e);
+    bool truth(const Value &v, Location where);
+    bool condition(const Expr &e);
     struct ScalarResult {
         double value;
         bool logical;
     };
-    bool try_scalar(const Expr& e, ScalarResult& r);
-    Value index(const Value& x, const Expr& e);
-    std::vector<std::size_t> index_positions(const Value& x, const Expr& a, int k, int count, bool growing);
-    Results call_toolbox(const ToolboxFunction& f, const Expr& e, int nout);
-    Results call_function(const Function& f, const Expr& e, int nout);
-    const Function* find_function_file(const std::string& name);
-    void define(const std::shared_ptr<Function>& f);
-    static Error missing_output(const Expr& call, std::size_t k);
-    void report(const Error& e, std::string_view origin);
+    bool try_scalar(const Expr &e, ScalarResult &r);
+    Value index(const Value &x, const Expr &e);
+    std::vector<std::size_t> index_positions(const Value &x, const Expr &a, int k, int count, bool growing);
+    Results call_toolbox(const ToolboxFunction &f, const Expr &e, int nout);
+    Results call_function(const Function &f, const Expr &e, int nout);
+    const Function *find_function_file(const std::string &name);
+    void define(const std::shared_ptr<Function> &f);
+    static Error missing_output(const Expr &call, std::size_t k);
+    void report(const Error &e, std::string_view origin);
 
     // The builtins (builtins.cpp).
-    static const Builtin* find_builtin(std::string_view name);
-    Results call_builtin(const Builtin& b, const Expr& e, int nout);
+    static const Builtin *find_builtin(std::string_view name);
+    Results call_builtin(const Builtin &b, const Expr &e, int nout);
 
     // What `end` inside an index stands for: the indexed value, which index, how many.
     struct EndContext {
-        const Value* value;
+        const Value *value;
         int position;
         int count;
     };
 
-    std::ostream& out_;
-    std::ostream& err_;
-    ToolboxAccess& toolboxes_;
+    std::ostream &out_;
+    std::ostream &err_;
+    ToolboxAccess &toolboxes_;
     std::map<std::string, Value, std::less<>> vars_;
     std::map<std::string, std::shared_ptr<Function>, std::less<>> functions_;
     std::vector<EndContext> end_contexts_;

@@ -39,8 +39,8 @@ Token Lexer::next() {
     t = token();
     t.space_before = space;
     after_space_ = t.kind == Tok::Newline;
-    after_value_ = t.kind == Tok::Name || t.kind == Tok::Number || t.kind == Tok::RParen ||
-                   t.kind == Tok::RBracket || t.kind == Tok::Transpose || t.kind == Tok::String;
+    after_value_ = t.kind == Tok::Name || t.kind == Tok::Number || t.kind == Tok::RParen || t.kind == Tok::RBracket ||
+                   t.kind == Tok::Transpose || t.kind == Tok::String;
     // Followed by whitespace, a newline, a comment or the end of the text.
     t.space_after = pos_ >= src_.size() || is_space(src_[pos_]) || src_[pos_] == '\n' || src_.substr(pos_, 2) == "//";
     return t;
@@ -106,35 +106,35 @@ Token Lexer::token() {
     if (c == '%') return constant(t);
     ++pos_;
     switch (c) {
-        case '\n':
-            t.kind = Tok::Newline;
-            ++line_;
-            line_start_ = pos_;
-            return t;
-        case '+': t.kind = Tok::Plus; return t;
-        case '-': t.kind = Tok::Minus; return t;
-        case '*': t.kind = Tok::Star; return t;
-        case '/': t.kind = Tok::Slash; return t;
-        case '^': t.kind = Tok::Caret; return t;
-        case ':': t.kind = Tok::Colon; return t;
-        case '=': t.kind = Tok::Assign; return t;
-        case ',': t.kind = Tok::Comma; return t;
-        case ';': t.kind = Tok::Semicolon; return t;
-        case '(': t.kind = Tok::LParen; return t;
-        case ')': t.kind = Tok::RParen; return t;
-        case '[': t.kind = Tok::LBracket; return t;
-        case ']': t.kind = Tok::RBracket; return t;
-        case '<': t.kind = Tok::Lt; return t;
-        case '>': t.kind = Tok::Gt; return t;
-        case '&': t.kind = Tok::Amp; return t;
-        case '|': t.kind = Tok::Bar; return t;
-        case '~':
-        case '!': t.kind = Tok::Not; return t;
-        default: throw Error("unexpected character " + show_char(c), t.where);
+    case '\n':
+        t.kind = Tok::Newline;
+        ++line_;
+        line_start_ = pos_;
+        return t;
+    case '+': t.kind = Tok::Plus; return t;
+    case '-': t.kind = Tok::Minus; return t;
+    case '*': t.kind = Tok::Star; return t;
+    case '/': t.kind = Tok::Slash; return t;
+    case '^': t.kind = Tok::Caret; return t;
+    case ':': t.kind = Tok::Colon; return t;
+    case '=': t.kind = Tok::Assign; return t;
+    case ',': t.kind = Tok::Comma; return t;
+    case ';': t.kind = Tok::Semicolon; return t;
+    case '(': t.kind = Tok::LParen; return t;
+    case ')': t.kind = Tok::RParen; return t;
+    case '[': t.kind = Tok::LBracket; return t;
+    case ']': t.kind = Tok::RBracket; return t;
+    case '<': t.kind = Tok::Lt; return t;
+    case '>': t.kind = Tok::Gt; return t;
+    case '&': t.kind = Tok::Amp; return t;
+    case '|': t.kind = Tok::Bar; return t;
+    case '~':
+    case '!': t.kind = Tok::Not; return t;
+    default: throw Error("unexpected character " + show_char(c), t.where);
     }
 }
 
-Token Lexer::number(Token& t) {
+Token Lexer::number(Token &t) {
     const std::size_t start = pos_;
     while (pos_ < src_.size() && is_digit(src_[pos_])) ++pos_;
     // A dot that begins `.*`, `./`, `.^` or `.'` belongs to the operator: 2.^x is 2 .^ x.
@@ -163,7 +163,7 @@ Token Lexer::number(Token& t) {
     return t;
 }
 
-Token Lexer::string(Token& t, char quote) {
+Token Lexer::string(Token &t, char quote) {
     ++pos_;
     std::string text;
     for (;;) {
@@ -184,54 +184,59 @@ Token Lexer::string(Token& t, char quote) {
     return t;
 }
 
-Token Lexer::constant(Token& t) {
+Token Lexer::constant(Token &t) {
     const std::size_t start = ++pos_;
     while (pos_ < src_.size() && is_name_char(src_[pos_])) ++pos_;
     const std::string_view name = src_.substr(start, pos_ - start);
     t.kind = Tok::Number;
-    if (name == "inf") t.number = INFINITY;
-    else if (name == "nan") t.number = NAN;
-    else if (name == "pi") t.number = std::numbers::pi;
-    else if (name.empty()) throw Error("unexpected character '%'", t.where);
-    else throw Error("unknown constant %" + std::string(name), t.where);
+    if (name == "inf")
+        t.number = INFINITY;
+    else if (name == "nan")
+        t.number = NAN;
+    else if (name == "pi")
+        t.number = std::numbers::pi;
+    else if (name.empty())
+        throw Error("unexpected character '%'", t.where);
+    else
+        throw Error("unknown constant %" + std::string(name), t.where);
     return t;
 }
 
-std::string describe(const Token& t) {
+std::string describe(const Token &t) {
     switch (t.kind) {
-        case Tok::Number: return "number";
-        case Tok::String: return "string";
-        case Tok::Name: return "name '" + t.text + "'";
-        case Tok::Plus: return "'+'";
-        case Tok::Minus: return "'-'";
-        case Tok::Star: return "'*'";
-        case Tok::Slash: return "'/'";
-        case Tok::Caret: return "'^'";
-        case Tok::Colon: return "':'";
-        case Tok::DotStar: return "'.*'";
-        case Tok::DotSlash: return "'./'";
-        case Tok::DotCaret: return "'.^'";
-        case Tok::Eq: return "'=='";
-        case Tok::Ne: return "'~='";
-        case Tok::Lt: return "'<'";
-        case Tok::Le: return "'<='";
-        case Tok::Gt: return "'>'";
-        case Tok::Ge: return "'>='";
-        case Tok::Amp: return "'&'";
-        case Tok::Bar: return "'|'";
-        case Tok::AmpAmp: return "'&&'";
-        case Tok::BarBar: return "'||'";
-        case Tok::Not: return "'~'";
-        case Tok::Transpose: return "transpose";
-        case Tok::Assign: return "'='";
-        case Tok::Comma: return "','";
-        case Tok::Semicolon: return "';'";
-        case Tok::Newline: return "end of line";
-        case Tok::LParen: return "'('";
-        case Tok::RParen: return "')'";
-        case Tok::LBracket: return "'['";
-        case Tok::RBracket: return "']'";
-        case Tok::End: return "end of input";
+    case Tok::Number: return "number";
+    case Tok::String: return "string";
+    case Tok::Name: return "name '" + t.text + "'";
+    case Tok::Plus: return "'+'";
+    case Tok::Minus: return "'-'";
+    case Tok::Star: return "'*'";
+    case Tok::Slash: return "'/'";
+    case Tok::Caret: return "'^'";
+    case Tok::Colon: return "':'";
+    case Tok::DotStar: return "'.*'";
+    case Tok::DotSlash: return "'./'";
+    case Tok::DotCaret: return "'.^'";
+    case Tok::Eq: return "'=='";
+    case Tok::Ne: return "'~='";
+    case Tok::Lt: return "'<'";
+    case Tok::Le: return "'<='";
+    case Tok::Gt: return "'>'";
+    case Tok::Ge: return "'>='";
+    case Tok::Amp: return "'&'";
+    case Tok::Bar: return "'|'";
+    case Tok::AmpAmp: return "'&&'";
+    case Tok::BarBar: return "'||'";
+    case Tok::Not: return "'~'";
+    case Tok::Transpose: return "transpose";
+    case Tok::Assign: return "'='";
+    case Tok::Comma: return "','";
+    case Tok::Semicolon: return "';'";
+    case Tok::Newline: return "end of line";
+    case Tok::LParen: return "'('";
+    case Tok::RParen: return "')'";
+    case Tok::LBracket: return "'['";
+    case Tok::RBracket: return "']'";
+    case Tok::End: return "end of input";
     }
     return "token";
 }

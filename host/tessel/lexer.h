@@ -10,18 +10,39 @@
 namespace tessel {
 
 enum class Tok {
-    Number,     // number holds the value
-    String,     // text holds the contents, quotes removed and doubled quotes undone
-    Name,       // text holds the identifier
+    Number,  // number holds the value
+    String,  // text holds the contents, quotes removed and doubled quotes undone
+    Name,    // text holds the identifier
     // Number tokens keep their source text in `text` too (command words use it).
-    Plus, Minus, Star, Slash, Caret, Colon,
-    DotStar, DotSlash, DotCaret,
-    Eq, Ne, Lt, Le, Gt, Ge,
-    Amp, Bar, AmpAmp, BarBar, Not,
+    Plus,
+    Minus,
+    Star,
+    Slash,
+    Caret,
+    Colon,
+    DotStar,
+    DotSlash,
+    DotCaret,
+    Eq,
+    Ne,
+    Lt,
+    Le,
+    Gt,
+    Ge,
+    Amp,
+    Bar,
+    AmpAmp,
+    BarBar,
+    Not,
     Transpose,  // ' right after a value
     Assign,     // =
-    Comma, Semicolon, Newline,
-    LParen, RParen, LBracket, RBracket,
+    Comma,
+    Semicolon,
+    Newline,
+    LParen,
+    RParen,
+    LBracket,
+    RBracket,
     End,
 };
 
@@ -37,7 +58,7 @@ struct Token {
 };
 
 // Describes a token for error messages: "'+'", "number", "end of input", ...
-std::string describe(const Token& t);
+std::string describe(const Token &t);
 
 class Lexer {
 public:
@@ -52,15 +73,15 @@ private:
     Location here() const;
     bool skip_blanks();
     Token token();
-    Token number(Token& t);
-    Token string(Token& t, char quote);
-    Token constant(Token& t);
+    Token number(Token &t);
+    Token string(Token &t, char quote);
+    Token constant(Token &t);
 
     std::string_view src_;
     std::size_t pos_ = 0;
     std::size_t line_start_ = 0;
     int line_ = 1;
-    bool after_space_ = true;  // the start of the text counts as whitespace
+    bool after_space_ = true;   // the start of the text counts as whitespace
     bool after_value_ = false;  // the last token ends a value, so a ' right after it transposes
 };
 

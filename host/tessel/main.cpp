@@ -28,31 +28,31 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char *kUsage =
     "usage: tessel              interactive session (script when standard input is not a terminal)\n"
     "       tessel FILE         run the script FILE (\"-\" reads standard input)\n"
     "       tessel -e TEXT      run the statements in TEXT\n"
     "       tessel -h           show this help\n";
 
-int usage_error(const char* what) {
+int usage_error(const char *what) {
     std::fflush(stdout);
     std::fprintf(stderr, "tessel: %s\n%s", what, kUsage);
     return 2;
 }
 
 // Script status: 0 when it ran to the end, 1 after an error, the asked status after exit.
-int script_status(tessel::Interpreter& in, tessel::Interpreter::Status s) {
+int script_status(tessel::Interpreter &in, tessel::Interpreter::Status s) {
     switch (s) {
-        case tessel::Interpreter::Status::Ok: return 0;
-        case tessel::Interpreter::Status::Error: return 1;
-        case tessel::Interpreter::Status::Exit: return in.exit_code();
+    case tessel::Interpreter::Status::Ok: return 0;
+    case tessel::Interpreter::Status::Error: return 1;
+    case tessel::Interpreter::Status::Exit: return in.exit_code();
     }
     return 1;
 }
 
 // Reads a whole file; false with errno set when it cannot (also for a directory).
-bool read_file(const char* path, std::string& text) {
-    std::FILE* f = std::fopen(path, "rb");
+bool read_file(const char *path, std::string &text) {
+    std::FILE *f = std::fopen(path, "rb");
     if (!f) return false;
     char buf[65536];
     std::size_t n;
@@ -66,10 +66,10 @@ bool read_file(const char* path, std::string& text) {
 
 // The file that keeps the interactive history: $TESSEL_HISTORY, else ~/.tessel_history.
 std::string history_file() {
-    if (const char* named = std::getenv("TESSEL_HISTORY"); named && *named) return named;
-    const char* home = std::getenv("HOME");
+    if (const char *named = std::getenv("TESSEL_HISTORY"); named && *named) return named;
+    const char *home = std::getenv("HOME");
     if (!home || !*home) {
-        const passwd* user = getpwuid(getuid());
+        const passwd *user = getpwuid(getuid());
         home = user ? user->pw_dir : nullptr;
     }
     return home && *home ? std::string(home) + "/.tessel_history" : std::string();
@@ -91,23 +91,23 @@ constexpr std::size_t kHistoryLines = 1000;
 
 #ifdef TESSEL_HAVE_READLINE
 
-tessel::Interpreter* completing_for = nullptr;
+tessel::Interpreter *completing_for = nullptr;
 
 // Names for Tab: variables, builtins and toolbox functions, gathered once per completion.
-char* next_name(const char* text, int state) {
+char *next_name(const char *text, int state) {
     static std::vector<std::string> names;
     static std::size_t at;
     if (state == 0) {
         names = completing_for->variable_names();
-        for (std::string& n : tessel::Interpreter::builtin_names()) names.push_back(std::move(n));
-        for (std::string& n : completing_for->toolbox_names()) names.push_back(std::move(n));
+        for (std::string &n : tessel::Interpreter::builtin_names()) names.push_back(std::move(n));
+        for (std::string &n : completing_for->toolbox_names()) names.push_back(std::move(n));
         std::sort(names.begin(), names.end());
         names.erase(std::unique(names.begin(), names.end()), names.end());
         at = 0;
     }
     const std::size_t length = std::strlen(text);
     while (at < names.size()) {
-        const std::string& n = names[at++];
+        const std::string &n = names[at++];
         if (n.compare(0, length, text) == 0) return strdup(n.c_str());
     }
     return nullptr;
@@ -124,14 +124,14 @@ bool in_string(int end) {
 }
 
 // Inside a string the word is all of it since the quote (a file name, slashes included).
-char* word_breaks() {
+char *word_breaks() {
     static char names[] = " \t\n\"'`@$><=;|&{}()[],+-*/\\^~:.!";
     static char strings[] = "\"'";
     return in_string(rl_point) ? strings : names;
 }
 
 // Inside a string Tab completes file names (for the file arguments); elsewhere names.
-char** complete(const char* text, int start, int) {
+char **complete(const char *text, int start, int) {
     if (in_string(start)) return nullptr;
     rl_attempted_completion_over = 1;
     rl_completion_append_character = '\0';  // a name is followed by '(' or an operator, not a space
@@ -140,7 +140,7 @@ char** complete(const char* text, int start, int) {
 
 class LineReader {
 public:
-    explicit LineReader(tessel::Interpreter& in) : history_(history_file()) {
+    explicit LineReader(tessel::Interpreter &in) : history_(history_file()) {
         completing_for = &in;
         rl_readline_name = "tessel";
         rl_catch_signals = 0;  // Ctrl-C is ours (catch_interrupts)
@@ -151,7 +151,7 @@ public:
         stifle_history(static_cast<int>(kHistoryLines));
         if (!history_.empty() && read_history(history_.c_str()) != 0) {
             // A first session starts the file, so that each line can be appended as it comes.
-            if (std::FILE* f = std::fopen(history_.c_str(), "a")) std::fclose(f);
+            if (std::FILE *f = std::fopen(history_.c_str(), "a")) std::fclose(f);
         }
     }
     ~LineReader() {
@@ -160,7 +160,7 @@ public:
     }
 
     // The next line; false at the end of input (Ctrl-D on an empty line).
-    bool read(std::string& line) {
+    bool read(std::string &line) {
         done_ = eof_ = false;
         reader_ = this;
         // Ctrl-C is let through only while waiting for a key, so that one arriving just before
@@ -204,7 +204,7 @@ public:
 
 private:
     // Removing the handler here keeps readline from showing the next prompt before the line has run.
-    static void on_line(char* text) {
+    static void on_line(char *text) {
         rl_callback_handler_remove();
         reader_->done_ = true;
         reader_->eof_ = text == nullptr;
@@ -212,7 +212,7 @@ private:
         std::free(text);
     }
 
-    static inline LineReader* reader_ = nullptr;
+    static inline LineReader *reader_ = nullptr;
     std::string history_;
     std::string line_;
     bool done_ = false;
@@ -224,9 +224,9 @@ private:
 // Without readline: plain lines, Ctrl-C clears the line, no history file or completion.
 class LineReader {
 public:
-    explicit LineReader(tessel::Interpreter&) {}
+    explicit LineReader(tessel::Interpreter &) {}
 
-    bool read(std::string& line) {
+    bool read(std::string &line) {
         line.clear();
         std::cout << "--> " << std::flush;
         for (char c;;) {
@@ -251,7 +251,7 @@ public:
 
 #endif
 
-int interactive(tessel::Interpreter& in) {
+int interactive(tessel::Interpreter &in) {
     catch_interrupts();
     LineReader reader(in);
     std::string line;
@@ -270,7 +270,7 @@ int interactive(tessel::Interpreter& in) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     std::string source, origin;
     bool have_source = false;
     if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
@@ -282,7 +282,8 @@ int main(int argc, char** argv) {
         origin = "<command line>";
         have_source = true;
     } else if (argc == 2 && std::strcmp(argv[1], "-") != 0) {
-        if (argv[1][0] == '-') return usage_error(std::strcmp(argv[1], "-e") == 0 ? "-e needs the text to run" : "unknown option");
+        if (argv[1][0] == '-')
+            return usage_error(std::strcmp(argv[1], "-e") == 0 ? "-e needs the text to run" : "unknown option");
         if (!read_file(argv[1], source)) {
             std::fprintf(stderr, "tessel: cannot read %s: %s\n", argv[1], std::strerror(errno));
             return 2;
@@ -295,7 +296,7 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> errors;
     tessel::load_toolboxes_in(tessel::default_toolbox_dir(), errors);
-    for (const std::string& e : errors) std::fprintf(stderr, "tessel: warning: %s\n", e.c_str());
+    for (const std::string &e : errors) std::fprintf(stderr, "tessel: warning: %s\n", e.c_str());
 
     tessel::Interpreter in(std::cout, std::cerr);
     if (!have_source && argc == 1 && isatty(STDIN_FILENO)) return interactive(in);

@@ -35,16 +35,17 @@ private:
 
     class DepthGuard {
     public:
-        DepthGuard(Impl& p, Location where) : p_(p) {
+        DepthGuard(Impl &p, Location where) : p_(p) {
             if (++p_.depth_ > kMaxNesting)
-                throw Error("expression nested too deeply (more than " + std::to_string(kMaxNesting) + " levels)", where);
+                throw Error("expression nested too deeply (more than " + std::to_string(kMaxNesting) + " levels)",
+                            where);
         }
         ~DepthGuard() { --p_.depth_; }
-        DepthGuard(const DepthGuard&) = delete;
-        DepthGuard& operator=(const DepthGuard&) = delete;
+        DepthGuard(const DepthGuard &) = delete;
+        DepthGuard &operator=(const DepthGuard &) = delete;
 
     private:
-        Impl& p_;
+        Impl &p_;
     };
 
     bool in_parens() const { return !open_.empty() && open_.back().bracket == '('; }
@@ -52,20 +53,20 @@ private:
 
     // The token k places ahead; tokens are read from the lexer as they are needed, so only the
     // statement being parsed is held in memory.
-    const Token& at(std::size_t k) {
+    const Token &at(std::size_t k) {
         while (buf_.size() <= k) {
             if (!buf_.empty() && buf_.back().kind == Tok::End) return buf_.back();
             buf_.push_back(lexer_.next());
         }
         return buf_[k];
     }
-    const Token& peek() {
+    const Token &peek() {
         if (in_parens())
             while (at(0).kind == Tok::Newline) buf_.pop_front();
         return at(0);
     }
     // The token after peek(), with the same newline rule.
-    const Token& peek_second() {
+    const Token &peek_second() {
         peek();
         std::size_t k = 1;
         if (in_parens())
@@ -78,7 +79,7 @@ private:
         return t;
     }
 
-    [[noreturn]] void unexpected(const Token& t) {
+    [[noreturn]] void unexpected(const Token &t) {
         if (t.kind == Tok::End && !open_.empty())
             throw Error::unfinished(std::string("unterminated '") + open_.back().bracket + "'", open_.back().where);
         throw Error("unexpected " + describe(t), t.where);
@@ -98,12 +99,12 @@ private:
         return false;
     }
     bool at_word(std::string_view w) {
-        const Token& t = peek();
+        const Token &t = peek();
         return t.kind == Tok::Name && t.text == w;
     }
     // Whether the current token closes the block being read.
     bool at_block_end() {
-        const Token& t = peek();
+        const Token &t = peek();
         if (t.kind != Tok::Name) return false;
         for (std::string_view k : {"end", "endif", "endfor", "endwhile", "endfunction", "else", "elseif"})
             if (t.text == k) return true;
@@ -143,25 +144,25 @@ private:
         Tok k = peek().kind;
         if (k == Tok::Comma || k == Tok::Semicolon || k == Tok::Newline) advance();
     }
-    void end_statement(Statement* s) {
-        const Token& end = peek();
+    void end_statement(Statement *s) {
+        const Token &end = peek();
         switch (end.kind) {
-            case Tok::Semicolon:
-                if (s) s->show = false;
-                advance();
-                break;
-            case Tok::Comma:
-            case Tok::Newline: advance(); break;
-            case Tok::End: break;
-            default:
-                // `if x, y = 1, end` and `for ..., end` end a statement at the closing word.
-                if (!at_block_end()) unexpected(end);
+        case Tok::Semicolon:
+            if (s) s->show = false;
+            advance();
+            break;
+        case Tok::Comma:
+        case Tok::Newline: advance(); break;
+        case Tok::End: break;
+        default:
+            // `if x, y = 1, end` and `for ..., end` end a statement at the closing word.
+            if (!at_block_end()) unexpected(end);
         }
     }
 
     Statement statement() {
         Statement s;
-        const Token& first = peek();
+        const Token &first = peek();
         s.where = first.where;
         if (first.kind == Tok::Name && is_keyword(first.text)) return compound(s);
         if (first.kind == Tok::Name && peek_second().kind == Tok::Assign) {
@@ -200,9 +201,9 @@ private:
         return s;
     }
 
-    Statement compound(Statement& s) {
+    Statement compound(Statement &s) {
         const Token head = advance();
-        const std::string& w = head.text;
+        const std::string &w = head.text;
         if (w == "if") {
             s.kind = Statement::Kind::If;
             s.conditions.push_back(expression());
@@ -251,8 +252,9 @@ private:
             close_block("endwhile", head.where, "while");
         } else if (w == "break" || w == "continue" || w == "return") {
             if (w != "return" && loops_ == 0) throw Error("'" + w + "' outside a loop", head.where);
-            s.kind = w == "break" ? Statement::Kind::Break : w == "continue" ? Statement::Kind::Continue
-                                                                            : Statement::Kind::Return;
+            s.kind = w == "break"      ? Statement::Kind::Break
+                     : w == "continue" ? Statement::Kind::Continue
+                                       : Statement::Kind::Return;
             end_statement(nullptr);
         } else if (w == "function") {
             if (blocks_ > 0) throw Error("functions are defined at the top level, not inside a block", head.where);
@@ -264,7 +266,7 @@ private:
         return std::move(s);
     }
 
-    std::shared_ptr<Function> function_definition(const Token& head) {
+    std::shared_ptr<Function> function_definition(const Token &head) {
         auto f = std::make_shared<Function>();
         f->where = head.where;
         auto name = [&](std::string_view what) {
@@ -296,8 +298,10 @@ private:
             open_.push_back({'(', advance().where});
             while (peek().kind != Tok::RParen) {
                 f->params.push_back(name("a parameter name"));
-                if (peek().kind == Tok::Comma) advance();
-                else if (peek().kind != Tok::RParen) unexpected(peek());
+                if (peek().kind == Tok::Comma)
+                    advance();
+                else if (peek().kind != Tok::RParen)
+                    unexpected(peek());
             }
             close(Tok::RParen);
         }
@@ -312,10 +316,12 @@ private:
         int depth = 0;
         for (std::size_t i = 1;; ++i) {
             Tok k = at(i).kind;
-            if (k == Tok::LBracket || k == Tok::LParen) ++depth;
+            if (k == Tok::LBracket || k == Tok::LParen)
+                ++depth;
             else if (k == Tok::RBracket || k == Tok::RParen) {
                 if (--depth == 0) return at(i + 1).kind == Tok::Assign;
-            } else if (k == Tok::End || (depth == 0 && k != Tok::LParen)) return false;
+            } else if (k == Tok::End || (depth == 0 && k != Tok::LParen))
+                return false;
         }
     }
 
@@ -323,10 +329,10 @@ private:
     // string set apart by spaces: `help kelvo_cdfnor`, `format long`.
     bool is_command() {
         if (in_parens() || in_brackets()) return false;
-        const Token& second = at(1);
+        const Token &second = at(1);
         if (!second.space_before || (second.kind != Tok::Name && second.kind != Tok::String)) return false;
         for (std::size_t i = 1;; ++i) {
-            const Token& t = at(i);
+            const Token &t = at(i);
             if (t.kind == Tok::Newline || t.kind == Tok::Semicolon || t.kind == Tok::Comma || t.kind == Tok::End)
                 return true;
             if (t.kind != Tok::Name && t.kind != Tok::Number && t.kind != Tok::String) return false;
@@ -340,14 +346,16 @@ private:
         int depth = 0;
         for (std::size_t i = 0;; ++i) {
             Tok k = at(i).kind;
-            if (k == Tok::LBracket || k == Tok::LParen) ++depth;
+            if (k == Tok::LBracket || k == Tok::LParen)
+                ++depth;
             else if (k == Tok::RBracket || k == Tok::RParen) {
                 if (--depth == 0) return at(i + 1).kind == Tok::Assign;
-            } else if (k == Tok::End) return false;
+            } else if (k == Tok::End)
+                return false;
         }
     }
 
-    void output_list(Statement& s) {
+    void output_list(Statement &s) {
         advance();  // '['
         bool need_name = true;
         for (;;) {
@@ -375,43 +383,53 @@ private:
     // unary, powers. Each level reads a flat chain, so long sums need no recursion.
     static int level(Op op) {
         switch (op) {
-            case Op::OrOr: return 0;
-            case Op::AndAnd: return 1;
-            case Op::Or: return 2;
-            case Op::And: return 3;
-            case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: return 4;
-            case Op::Add: case Op::Sub: return 5;
-            case Op::MatMul: case Op::Div: case Op::ElMul: case Op::ElDiv: return 6;
-            case Op::Pow: case Op::ElPow: return 7;
+        case Op::OrOr: return 0;
+        case Op::AndAnd: return 1;
+        case Op::Or: return 2;
+        case Op::And: return 3;
+        case Op::Eq:
+        case Op::Ne:
+        case Op::Lt:
+        case Op::Le:
+        case Op::Gt:
+        case Op::Ge: return 4;
+        case Op::Add:
+        case Op::Sub: return 5;
+        case Op::MatMul:
+        case Op::Div:
+        case Op::ElMul:
+        case Op::ElDiv: return 6;
+        case Op::Pow:
+        case Op::ElPow: return 7;
         }
         return 7;
     }
 
     static std::optional<Op> binary_op(Tok k) {
         switch (k) {
-            case Tok::BarBar: return Op::OrOr;
-            case Tok::AmpAmp: return Op::AndAnd;
-            case Tok::Bar: return Op::Or;
-            case Tok::Amp: return Op::And;
-            case Tok::Eq: return Op::Eq;
-            case Tok::Ne: return Op::Ne;
-            case Tok::Lt: return Op::Lt;
-            case Tok::Le: return Op::Le;
-            case Tok::Gt: return Op::Gt;
-            case Tok::Ge: return Op::Ge;
-            case Tok::Plus: return Op::Add;
-            case Tok::Minus: return Op::Sub;
-            case Tok::Star: return Op::MatMul;
-            case Tok::Slash: return Op::Div;
-            case Tok::DotStar: return Op::ElMul;
-            case Tok::DotSlash: return Op::ElDiv;
-            default: return std::nullopt;
+        case Tok::BarBar: return Op::OrOr;
+        case Tok::AmpAmp: return Op::AndAnd;
+        case Tok::Bar: return Op::Or;
+        case Tok::Amp: return Op::And;
+        case Tok::Eq: return Op::Eq;
+        case Tok::Ne: return Op::Ne;
+        case Tok::Lt: return Op::Lt;
+        case Tok::Le: return Op::Le;
+        case Tok::Gt: return Op::Gt;
+        case Tok::Ge: return Op::Ge;
+        case Tok::Plus: return Op::Add;
+        case Tok::Minus: return Op::Sub;
+        case Tok::Star: return Op::MatMul;
+        case Tok::Slash: return Op::Div;
+        case Tok::DotStar: return Op::ElMul;
+        case Tok::DotSlash: return Op::ElDiv;
+        default: return std::nullopt;
         }
     }
 
     // Appends `op rhs` to a left-to-right chain, starting a new chain unless `lhs` already is
     // one of the same level (a parenthesised `(a-b)-c` joins `a-b-c`, which is the same).
-    static void extend(ExprPtr& lhs, const Token& op, ExprPtr rhs, Op o) {
+    static void extend(ExprPtr &lhs, const Token &op, ExprPtr rhs, Op o) {
         const bool joins = lhs->kind == Expr::Kind::Chain && level(lhs->ops.front()) == level(o);
         if (!joins) {
             auto chain = node(Expr::Kind::Chain, lhs->where);
@@ -427,7 +445,7 @@ private:
     ExprPtr chain_level(int lv) {
         ExprPtr lhs = lv == 4 ? range() : chain_level(lv + 1);
         for (;;) {
-            const Token& t = peek();
+            const Token &t = peek();
             std::optional<Op> o = binary_op(t.kind);
             if (!o || level(*o) != lv) return lhs;
             Token op = advance();
@@ -452,7 +470,7 @@ private:
     ExprPtr additive() {
         ExprPtr lhs = multiplicative();
         for (;;) {
-            const Token& t = peek();
+            const Token &t = peek();
             if (t.kind != Tok::Plus && t.kind != Tok::Minus) return lhs;
             // In a matrix, `[a -b]` is two elements while `[a - b]` and `[a-b]` subtract.
             if (in_brackets() && t.space_before && !t.space_after) return lhs;
@@ -472,7 +490,7 @@ private:
     }
 
     ExprPtr unary() {
-        const Token& t = peek();
+        const Token &t = peek();
         if (t.kind != Tok::Plus && t.kind != Tok::Minus && t.kind != Tok::Not) return power();
         DepthGuard guard(*this, t.where);
         Token op = advance();
@@ -510,42 +528,42 @@ private:
     }
 
     ExprPtr postfix() {
-        const Token& t = peek();
+        const Token &t = peek();
         switch (t.kind) {
-            case Tok::Number: {
-                auto e = node(Expr::Kind::Number, t.where);
-                e->number = advance().number;
-                return e;
-            }
-            case Tok::String: {
-                auto e = node(Expr::Kind::String, t.where);
-                e->text = advance().text;
-                return e;
-            }
-            case Tok::Name: {
-                if (t.text == "end" && indexing_ > 0) return node(Expr::Kind::End, advance().where);
-                if (is_keyword(t.text)) unexpected(t);
-                auto e = node(Expr::Kind::Name, t.where);
-                e->text = advance().text;
-                const Token& p = peek();
-                // In a matrix `[f (1)]` is two elements.
-                if (p.kind == Tok::LParen && !(in_brackets() && p.space_before)) arguments(*e);
-                return e;
-            }
-            case Tok::LParen: {
-                Token open = advance();
-                open_.push_back({'(', open.where});
-                ExprPtr inner = expression();
-                close(Tok::RParen);
-                return inner;
-            }
-            case Tok::LBracket: return matrix();
-            default: unexpected(t);
+        case Tok::Number: {
+            auto e = node(Expr::Kind::Number, t.where);
+            e->number = advance().number;
+            return e;
+        }
+        case Tok::String: {
+            auto e = node(Expr::Kind::String, t.where);
+            e->text = advance().text;
+            return e;
+        }
+        case Tok::Name: {
+            if (t.text == "end" && indexing_ > 0) return node(Expr::Kind::End, advance().where);
+            if (is_keyword(t.text)) unexpected(t);
+            auto e = node(Expr::Kind::Name, t.where);
+            e->text = advance().text;
+            const Token &p = peek();
+            // In a matrix `[f (1)]` is two elements.
+            if (p.kind == Tok::LParen && !(in_brackets() && p.space_before)) arguments(*e);
+            return e;
+        }
+        case Tok::LParen: {
+            Token open = advance();
+            open_.push_back({'(', open.where});
+            ExprPtr inner = expression();
+            close(Tok::RParen);
+            return inner;
+        }
+        case Tok::LBracket: return matrix();
+        default: unexpected(t);
         }
     }
 
     void close(Tok want) {
-        const Token& t = peek();
+        const Token &t = peek();
         if (t.kind != want) {
             if (t.kind == Tok::End) unexpected(t);
             throw Error(std::string("expected '") + (want == Tok::RParen ? ')' : ']') + "' but found " + describe(t),
@@ -556,12 +574,12 @@ private:
     }
 
     // `end` inside the arguments stands for a size, in case the name is a variable.
-    void arguments(Expr& call) {
+    void arguments(Expr &call) {
         ++indexing_;
         arguments_in(call);
         --indexing_;
     }
-    void arguments_in(Expr& call) {
+    void arguments_in(Expr &call) {
         Token open = advance();
         open_.push_back({'(', open.where});
         call.has_args = true;
@@ -571,13 +589,13 @@ private:
             return;
         }
         for (;;) {
-            const Token& t = peek();
+            const Token &t = peek();
             if (t.kind == Tok::Colon && (peek_second().kind == Tok::Comma || peek_second().kind == Tok::RParen)) {
                 call.args.push_back(node(Expr::Kind::ColonAll, advance().where));
             } else {
                 call.args.push_back(expression());
             }
-            const Token& sep = peek();
+            const Token &sep = peek();
             if (sep.kind == Tok::Comma) {
                 advance();
                 continue;
@@ -604,30 +622,30 @@ private:
             after_comma = false;
         };
         for (;;) {
-            const Token& t = peek();
+            const Token &t = peek();
             switch (t.kind) {
-                case Tok::RBracket:
-                    advance();
-                    open_.pop_back();
-                    end_row();
-                    return m;
-                case Tok::End: unexpected(t);
-                case Tok::Semicolon:
-                case Tok::Newline:
-                    advance();
-                    end_row();
-                    break;
-                case Tok::Comma:
-                    if (row.empty() || after_comma) unexpected(t);
-                    advance();
-                    after_comma = true;
-                    break;
-                default:
-                    // Elements are separated by ',' or by whitespace.
-                    if (!row.empty() && !after_comma && !t.space_before) unexpected(t);
-                    row.push_back(expression());
-                    after_comma = false;
-                    break;
+            case Tok::RBracket:
+                advance();
+                open_.pop_back();
+                end_row();
+                return m;
+            case Tok::End: unexpected(t);
+            case Tok::Semicolon:
+            case Tok::Newline:
+                advance();
+                end_row();
+                break;
+            case Tok::Comma:
+                if (row.empty() || after_comma) unexpected(t);
+                advance();
+                after_comma = true;
+                break;
+            default:
+                // Elements are separated by ',' or by whitespace.
+                if (!row.empty() && !after_comma && !t.space_before) unexpected(t);
+                row.push_back(expression());
+                after_comma = false;
+                break;
             }
         }
     }

@@ -13,8 +13,8 @@ class Parser {
 public:
     explicit Parser(std::string_view source);
     ~Parser();
-    Parser(const Parser&) = delete;
-    Parser& operator=(const Parser&) = delete;
+    Parser(const Parser &) = delete;
+    Parser &operator=(const Parser &) = delete;
 
     // The next statement, or nothing at the end of the text. Throws Error (with a position) at
     // a syntax error; the parser is not usable after that.

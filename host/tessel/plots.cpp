@@ -22,7 +22,7 @@
 #include "interpreter.h"
 #include "values.h"
 
-extern char** environ;
+extern char **environ;
 
 namespace tessel {
 
@@ -43,7 +43,7 @@ struct Histogram {
 
 // Equal bins from the smallest to the largest finite element; the last bin holds its upper
 // edge. A single distinct value gets a range of width 1 around it. Halves keep hi - lo finite.
-Histogram histogram_of(const Value& x, std::size_t nbins, const Expr& call) {
+Histogram histogram_of(const Value &x, std::size_t nbins, const Expr &call) {
     Histogram h;
     h.lo = INFINITY;
     h.hi = -INFINITY;
@@ -70,8 +70,8 @@ Histogram histogram_of(const Value& x, std::size_t nbins, const Expr& call) {
     return h;
 }
 
-std::size_t bin_count_arg(const std::vector<Value>& args, const Expr& call) {
-    const Value& n = args[1];
+std::size_t bin_count_arg(const std::vector<Value> &args, const Expr &call) {
+    const Value &n = args[1];
     if (!is_scalar(n) || !(n.real[0] >= 1 && n.real[0] <= 1000) || n.real[0] != std::floor(n.real[0]))
         throw Error(call.text + ": argument 2 must be a number of bins from 1 to 1000", call.args[1]->where);
     return static_cast<std::size_t>(n.real[0]);
@@ -81,13 +81,13 @@ constexpr int kBarColumns = 40;
 
 // A bar of `eighths` eighths of a column: full blocks, then the partial one.
 std::string bar(long eighths) {
-    static const char* const partial[] = {"", "▏", "▎", "▍", "▌", "▋", "▊", "▉"};
+    static const char *const partial[] = {"", "▏", "▎", "▍", "▌", "▋", "▊", "▉"};
     std::string s;
     for (long k = 0; k < eighths / 8; ++k) s += "█";
     return s + partial[eighths % 8];
 }
 
-void draw_in_terminal(std::ostream& out, const Histogram& h) {
+void draw_in_terminal(std::ostream &out, const Histogram &h) {
     const std::size_t most = *std::max_element(h.counts.begin(), h.counts.end());
     std::vector<std::string> labels;
     std::size_t label_width = 0;
@@ -103,7 +103,8 @@ void draw_in_terminal(std::ostream& out, const Histogram& h) {
     const std::size_t count_width = std::to_string(most).size();
     for (std::size_t j = 0; j < h.counts.size(); ++j) {
         const std::size_t c = h.counts[j];
-        long eighths = most == 0 ? 0 : std::lround(static_cast<double>(c) * kBarColumns * 8 / static_cast<double>(most));
+        long eighths =
+            most == 0 ? 0 : std::lround(static_cast<double>(c) * kBarColumns * 8 / static_cast<double>(most));
         if (c > 0 && eighths == 0) eighths = 1;  // every nonempty bin shows
         const long columns = (eighths + 7) / 8;
         const std::string count = std::to_string(c);
@@ -122,9 +123,9 @@ struct Picture {
     int width = 640, height = 480;
 };
 
-Picture picture_args(const std::vector<Value>& args, std::size_t file_at, const Expr& call) {
+Picture picture_args(const std::vector<Value> &args, std::size_t file_at, const Expr &call) {
     Picture p;
-    const Value& f = args[file_at];
+    const Value &f = args[file_at];
     if (f.kind != Value::Kind::String || f.text.empty())
         throw Error(call.text + ": argument " + std::to_string(file_at + 1) + " must be a file name (a string)",
                     call.args[file_at]->where);
@@ -134,7 +135,7 @@ Picture picture_args(const std::vector<Value>& args, std::size_t file_at, const 
             throw Error(call.text + ": the file name must not contain control characters", call.args[file_at]->where);
     p.file = f.text;
     if (args.size() > file_at + 1) {
-        const Value& s = args[file_at + 1];
+        const Value &s = args[file_at + 1];
         const auto pixels = [](double v) { return v >= 16 && v <= 10000 && v == std::floor(v); };
         if (s.kind != Value::Kind::Real || s.real.size() != 2 || !pixels(s.real[0]) || !pixels(s.real[1]))
             throw Error(call.text + ": argument " + std::to_string(file_at + 2) +
@@ -147,7 +148,7 @@ Picture picture_args(const std::vector<Value>& args, std::size_t file_at, const 
 }
 
 // A string in gnuplot's single quotes, where only a doubled quote is special.
-std::string gnuplot_quoted(const std::string& s) {
+std::string gnuplot_quoted(const std::string &s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("''") : std::string(1, c);
     return q + "'";
@@ -161,26 +162,27 @@ std::string gnuplot_number(double x) {
 }
 
 // The script's head: the PNG terminal, its size and file, and the points as a data block.
-std::string script_head(const Picture& p, const std::vector<std::pair<double, double>>& points) {
+std::string script_head(const Picture &p, const std::vector<std::pair<double, double>> &points) {
     std::string s = "set terminal pngcairo size " + std::to_string(p.width) + "," + std::to_string(p.height) + "\n";
     s += "set output " + gnuplot_quoted(p.file) + "\n";
     s += "$points << EOD\n";
-    for (const auto& [x, y] : points) s += gnuplot_number(x) + " " + gnuplot_number(y) + "\n";
+    for (const auto &[x, y] : points) s += gnuplot_number(x) + " " + gnuplot_number(y) + "\n";
     return s + "EOD\n";
 }
 
 // Runs gnuplot on `script`; throws with what went wrong, including gnuplot's own complaint.
-void run_gnuplot(const std::string& script, const Picture& p, const Expr& call) {
+void run_gnuplot(const std::string &script, const Picture &p, const Expr &call) {
     int in[2];
-    if (pipe2(in, O_CLOEXEC) != 0) throw Error(call.text + ": cannot start gnuplot: " + std::strerror(errno), call.where);
-    std::FILE* complaints = std::tmpfile();
+    if (pipe2(in, O_CLOEXEC) != 0)
+        throw Error(call.text + ": cannot start gnuplot: " + std::strerror(errno), call.where);
+    std::FILE *complaints = std::tmpfile();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     if (complaints) posix_spawn_file_actions_adddup2(&actions, fileno(complaints), STDERR_FILENO);
     char program[] = "gnuplot";
-    char* argv[] = {program, nullptr};
+    char *argv[] = {program, nullptr};
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -194,7 +196,8 @@ void run_gnuplot(const std::string& script, const Picture& p, const Expr& call) 
         throw Error(call.text + ": cannot start gnuplot: " + std::strerror(spawned), call.where);
     }
     // gnuplot may stop reading after an error: the write then fails instead of killing us.
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &previous);
     for (std::size_t done = 0; done < script.size();) {
@@ -226,13 +229,13 @@ void run_gnuplot(const std::string& script, const Picture& p, const Expr& call) 
                     call.where);
 }
 
-void require_vector(const Value& v, std::size_t i, const Expr& call) {
+void require_vector(const Value &v, std::size_t i, const Expr &call) {
     require_real(v, call.text, call.args[i]->where);
 }
 
 }  // namespace
 
-Results builtin_hist(Interpreter& in, std::vector<Value>& args, int, const Expr& call) {
+Results builtin_hist(Interpreter &in, std::vector<Value> &args, int, const Expr &call) {
     require_vector(args[0], 0, call);
     const std::size_t nbins = bin_count_arg(args, call);
     const Picture picture = args.size() > 2 ? picture_args(args, 2, call) : Picture{};
@@ -254,7 +257,7 @@ Results builtin_hist(Interpreter& in, std::vector<Value>& args, int, const Expr&
     return {};
 }
 
-Results builtin_plot(Interpreter&, std::vector<Value>& args, int, const Expr& call) {
+Results builtin_plot(Interpreter &, std::vector<Value> &args, int, const Expr &call) {
     require_vector(args[0], 0, call);
     require_vector(args[1], 1, call);
     const Value &x = args[0], &y = args[1];
@@ -264,7 +267,7 @@ Results builtin_plot(Interpreter&, std::vector<Value>& args, int, const Expr& ca
     std::vector<std::pair<double, double>> points;
     for (std::size_t k = 0; k < x.real.size(); ++k) points.emplace_back(x.real[k], y.real[k]);
     if (std::none_of(points.begin(), points.end(),
-                     [](const auto& p) { return std::isfinite(p.first) && std::isfinite(p.second); }))
+                     [](const auto &p) { return std::isfinite(p.first) && std::isfinite(p.second); }))
         throw Error(call.text + ": no point with finite x and y to draw", call.where);
     const Picture picture = picture_args(args, 2, call);
     std::string script = script_head(picture, points);

@@ -15,12 +15,10 @@ class Interpreter;
 
 // hist(x, nbins) draws the histogram of x's finite elements with block characters;
 // hist(x, nbins, file) and hist(x, nbins, file, [width height]) write it as a PNG picture.
-std::vector<std::optional<Value>> builtin_hist(Interpreter& in, std::vector<Value>& args, int nout,
-                                               const Expr& call);
+std::vector<std::optional<Value>> builtin_hist(Interpreter &in, std::vector<Value> &args, int nout, const Expr &call);
 
 // plot(x, y, file) and plot(x, y, file, [width height]): the curve through the points
 // (x(k), y(k)) as a PNG picture.
-std::vector<std::optional<Value>> builtin_plot(Interpreter& in, std::vector<Value>& args, int nout,
-                                               const Expr& call);
+std::vector<std::optional<Value>> builtin_plot(Interpreter &in, std::vector<Value> &args, int nout, const Expr &call);
 
 }  // namespace tessel

@@ -20,22 +20,19 @@ extern "C" {
  * Search over [small, big]: *status 0 = answer in *x; -1 = the answer is outside the range
  * (*below_range = 1 below small, 0 above big; *f_above = 1 when F - target is positive where
  * the search stopped); -100 = start value outside [small, big] (a console line says so). */
-int dstinv_(double *small, double *big, double *abs_step, double *rel_step, double *step_factor,
-            double *abs_tol, double *rel_tol);
+int dstinv_(double *small, double *big, double *abs_step, double *rel_step, double *step_factor, double *abs_tol,
+            double *rel_tol);
 int dinvr_(int *status, double *x, double *fval, int *below_range, int *f_above);
-int dinvr_0_(int selector, int *status, double *x, double *fval, int *below_range, int *f_above,
-             double *small, double *big, double *abs_step, double *rel_step, double *step_factor,
-             double *abs_tol, double *rel_tol);
+int dinvr_0_(int selector, int *status, double *x, double *fval, int *below_range, int *f_above, double *small,
+             double *big, double *abs_step, double *rel_step, double *step_factor, double *abs_tol, double *rel_tol);
 /* Zero finder on [x_low_init, x_high_init], where F - target changes sign: *status 0 = the
  * zero lies between *x_low (best estimate) and *x_high; -1 = no sign change at the two ends
  * (flags as for the search) or in the final interval, or no convergence within 100000
  * evaluations (possible only with zero tolerances). */
 int dstzr_(double *x_low_init, double *x_high_init, double *abs_tol, double *rel_tol);
-int dzror_(int *status, double *x, double *fval, double *x_low, double *x_high, int *below_range,
-           int *f_above);
-int dzror_0_(int selector, int *status, double *x, double *fval, double *x_low, double *x_high,
-             int *below_range, int *f_above, double *x_low_init, double *x_high_init,
-             double *abs_tol, double *rel_tol);
+int dzror_(int *status, double *x, double *fval, double *x_low, double *x_high, int *below_range, int *f_above);
+int dzror_0_(int selector, int *status, double *x, double *fval, double *x_low, double *x_high, int *below_range,
+             int *f_above, double *x_low_init, double *x_high_init, double *abs_tol, double *rel_tol);
 
 /* ---- Cumulative kernels ---------------------------------------------------------------
  * Each writes the lower tail *cum and the upper tail *ccum of its distribution at one point,
@@ -46,12 +43,12 @@ int dzror_0_(int selector, int *status, double *x, double *fval, double *x_low, 
 int cumbet_(double *x, double *y, double *a, double *b, double *cum, double *ccum); /* y = 1 - x */
 int cumbin_(double *s, double *xn, double *pr, double *ompr, double *cum, double *ccum);
 int cumnbn_(double *s, double *xn, double *pr, double *ompr, double *cum, double *ccum);
-int cumgam_(double *x, double *a, double *cum, double *ccum);       /* shape a, unit scale */
+int cumgam_(double *x, double *a, double *cum, double *ccum); /* shape a, unit scale */
 int cumchi_(double *x, double *df, double *cum, double *ccum);
-int cumpoi_(double *s, double *xlam, double *cum, double *ccum);    /* P(at most s) */
+int cumpoi_(double *s, double *xlam, double *cum, double *ccum); /* P(at most s) */
 int cumf_(double *f, double *dfn, double *dfd, double *cum, double *ccum);
 int cumt_(double *t, double *df, double *cum, double *ccum);
-int cumnor_(double *arg, double *cum, double *ccum);                /* standard normal */
+int cumnor_(double *arg, double *cum, double *ccum); /* standard normal */
 /* Noncentral chi-square and F with noncentrality pnonc (Poisson mixtures, relative accuracy
  * about 1e-5 and 1e-4 of the series' stopping tests). */
 int cumchn_(double *x, double *df, double *pnonc, double *cum, double *ccum);
@@ -68,23 +65,18 @@ int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, dou
  * start inside its range (a console line says so). *bound is written only when *status is
  * not 0. A NaN among the arguments read makes the computed values NaN with status 0. The
  * drivers are re-entrant (each call solves on its own state) and return 0. */
-int cdfbet_(int *which, double *p, double *q, double *x, double *y, double *a, double *b,
-            int *status, double *bound);
-int cdfbin_(int *which, double *p, double *q, double *s, double *xn, double *pr, double *ompr,
-            int *status, double *bound);
+int cdfbet_(int *which, double *p, double *q, double *x, double *y, double *a, double *b, int *status, double *bound);
+int cdfbin_(int *which, double *p, double *q, double *s, double *xn, double *pr, double *ompr, int *status,
+            double *bound);
 int cdfchi_(int *which, double *p, double *q, double *x, double *df, int *status, double *bound);
-int cdfchn_(int *which, double *p, double *q, double *x, double *df, double *pnonc, int *status,
+int cdfchn_(int *which, double *p, double *q, double *x, double *df, double *pnonc, int *status, double *bound);
+int cdff_(int *which, double *p, double *q, double *f, double *dfn, double *dfd, int *status, double *bound);
+int cdffnc_(int *which, double *p, double *q, double *f, double *dfn, double *dfd, double *pnonc, int *status,
             double *bound);
-int cdff_(int *which, double *p, double *q, double *f, double *dfn, double *dfd, int *status,
-          double *bound);
-int cdffnc_(int *which, double *p, double *q, double *f, double *dfn, double *dfd, double *pnonc,
-            int *status, double *bound);
-int cdfgam_(int *which, double *p, double *q, double *x, double *shape, double *rate, int *status,
+int cdfgam_(int *which, double *p, double *q, double *x, double *shape, double *rate, int *status, double *bound);
+int cdfnbn_(int *which, double *p, double *q, double *s, double *xn, double *pr, double *ompr, int *status,
             double *bound);
-int cdfnbn_(int *which, double *p, double *q, double *s, double *xn, double *pr, double *ompr,
-            int *status, double *bound);
-int cdfnor_(int *which, double *p, double *q, double *x, double *mean, double *sd, int *status,
-            double *bound);
+int cdfnor_(int *which, double *p, double *q, double *x, double *mean, double *sd, int *status, double *bound);
 int cdfpoi_(int *which, double *p, double *q, double *s, double *xlam, int *status, double *bound);
 int cdft_(int *which, double *p, double *q, double *t, double *df, int *status, double *bound);
 
@@ -97,28 +89,28 @@ int cdft_(int *which, double *p, double *q, double *t, double *df, int *status, 
  * values at points met again (recurring arguments, the points where every search starts) are
  * taken from a fixed-size table on the call's own stack, so the functions stay re-entrant.
  * Return 0. */
-int kelvo_cdfbet_array(int which, int64_t count, double *p, double *q, double *x, double *y,
-                       double *a, double *b, int *status, double *bound, int64_t *failed);
-int kelvo_cdfbin_array(int which, int64_t count, double *p, double *q, double *s, double *xn,
-                       double *pr, double *ompr, int *status, double *bound, int64_t *failed);
-int kelvo_cdfchi_array(int which, int64_t count, double *p, double *q, double *x, double *df,
+int kelvo_cdfbet_array(int which, int64_t count, double *p, double *q, double *x, double *y, double *a, double *b,
                        int *status, double *bound, int64_t *failed);
-int kelvo_cdfchn_array(int which, int64_t count, double *p, double *q, double *x, double *df,
+int kelvo_cdfbin_array(int which, int64_t count, double *p, double *q, double *s, double *xn, double *pr, double *ompr,
+                       int *status, double *bound, int64_t *failed);
+int kelvo_cdfchi_array(int which, int64_t count, double *p, double *q, double *x, double *df, int *status,
+                       double *bound, int64_t *failed);
+int kelvo_cdfchn_array(int which, int64_t count, double *p, double *q, double *x, double *df, double *pnonc,
+                       int *status, double *bound, int64_t *failed);
+int kelvo_cdff_array(int which, int64_t count, double *p, double *q, double *f, double *dfn, double *dfd, int *status,
+                     double *bound, int64_t *failed);
+int kelvo_cdffnc_array(int which, int64_t count, double *p, double *q, double *f, double *dfn, double *dfd,
                        double *pnonc, int *status, double *bound, int64_t *failed);
-int kelvo_cdff_array(int which, int64_t count, double *p, double *q, double *f, double *dfn,
-                     double *dfd, int *status, double *bound, int64_t *failed);
-int kelvo_cdffnc_array(int which, int64_t count, double *p, double *q, double *f, double *dfn,
-                       double *dfd, double *pnonc, int *status, double *bound, int64_t *failed);
-int kelvo_cdfgam_array(int which, int64_t count, double *p, double *q, double *x, double *shape,
-                       double *rate, int *status, double *bound, int64_t *failed);
-int kelvo_cdfnbn_array(int which, int64_t count, double *p, double *q, double *s, double *xn,
-                       double *pr, double *ompr, int *status, double *bound, int64_t *failed);
-int kelvo_cdfnor_array(int which, int64_t count, double *p, double *q, double *x, double *mean,
-                       double *sd, int *status, double *bound, int64_t *failed);
-int kelvo_cdfpoi_array(int which, int64_t count, double *p, double *q, double *s, double *xlam,
+int kelvo_cdfgam_array(int which, int64_t count, double *p, double *q, double *x, double *shape, double *rate,
                        int *status, double *bound, int64_t *failed);
-int kelvo_cdft_array(int which, int64_t count, double *p, double *q, double *t, double *df,
-                     int *status, double *bound, int64_t *failed);
+int kelvo_cdfnbn_array(int which, int64_t count, double *p, double *q, double *s, double *xn, double *pr, double *ompr,
+                       int *status, double *bound, int64_t *failed);
+int kelvo_cdfnor_array(int which, int64_t count, double *p, double *q, double *x, double *mean, double *sd, int *status,
+                       double *bound, int64_t *failed);
+int kelvo_cdfpoi_array(int which, int64_t count, double *p, double *q, double *s, double *xlam, int *status,
+                       double *bound, int64_t *failed);
+int kelvo_cdft_array(int which, int64_t count, double *p, double *q, double *t, double *df, int *status, double *bound,
+                     int64_t *failed);
 
 #ifdef __cplusplus
 }

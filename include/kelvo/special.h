@@ -25,30 +25,30 @@ double exparg_(int *l);
 /* ---- Special functions: elementary ---------------------------------------------------
  * Arguments by address, never changed. Outside a routine's domain the result is NaN (or the
  * logarithm's infinity at a boundary). */
-double esum_(int *mu, double *x);        /* exp(mu + x) */
-double rexp_(double *x);                 /* exp(x) - 1 */
-double dcddexpm1_(double *x);            /* exp(x) - 1, as rexp_ */
-double alnrel_(double *a);               /* ln(1 + a) */
-double logp1_(double *x);                /* ln(1 + x); NaN for x < -1 */
-double lnp1m1_(double *s);               /* ln((1 + s)/(1 - s)), -1 < s < 1 */
-double rlog_(double *x);                 /* x - 1 - ln(x), x > 0 */
-double rlog1_(double *x);                /* x - ln(1 + x), x > -1 */
+double esum_(int *mu, double *x); /* exp(mu + x) */
+double rexp_(double *x);          /* exp(x) - 1 */
+double dcddexpm1_(double *x);     /* exp(x) - 1, as rexp_ */
+double alnrel_(double *a);        /* ln(1 + a) */
+double logp1_(double *x);         /* ln(1 + x); NaN for x < -1 */
+double lnp1m1_(double *s);        /* ln((1 + s)/(1 - s)), -1 < s < 1 */
+double rlog_(double *x);          /* x - 1 - ln(x), x > 0 */
+double rlog1_(double *x);         /* x - ln(1 + x), x > -1 */
 /* The error function. libf2c defines an erf_ of its own (in single precision): the library's
  * routines always use this one; a program that also links libf2c and wants libf2c's must name
  * -lf2c before -lkelvo_c on its link line. */
 double erf_(double *x);
-double erfc1_(int *ind, double *x);      /* erfc(x) for *ind = 0, else exp(x^2) erfc(x) */
-double psi1_(double *x);                 /* digamma; 0 at the poles and where not computable */
+double erfc1_(int *ind, double *x); /* erfc(x) for *ind = 0, else exp(x^2) erfc(x) */
+double psi1_(double *x);            /* digamma; 0 at the poles and where not computable */
 /* a[0] + a[1] x + ... + a[n-1] x^(n-1); NaN for *n < 1. */
 double devlpl_(double *a, int *n, double *x);
 
 /* ---- Special functions: gamma function and incomplete gamma ratio ----------------------
  * A NaN argument gives NaN (for gratio_ and grat1_ both ratios). */
-double gamma_(double *a);    /* Gamma(a); 0 at a = 0, negative integers, |a| >= 1000, overflow */
-double gamln_(double *a);    /* ln Gamma(a), a > 0 */
-double gamln1_(double *a);   /* ln Gamma(1 + a), -0.2 <= a <= 1.25 */
-double gam1_(double *a);     /* 1/Gamma(a + 1) - 1, -0.5 <= a <= 1.5 */
-double alngam_(double *x);   /* ln Gamma(x), x > 0; NaN for x < 0 */
+double gamma_(double *a);            /* Gamma(a); 0 at a = 0, negative integers, |a| >= 1000, overflow */
+double gamln_(double *a);            /* ln Gamma(a), a > 0 */
+double gamln1_(double *a);           /* ln Gamma(1 + a), -0.2 <= a <= 1.25 */
+double gam1_(double *a);             /* 1/Gamma(a + 1) - 1, -0.5 <= a <= 1.5 */
+double alngam_(double *x);           /* ln Gamma(x), x > 0; NaN for x < 0 */
 double rcomp_(double *a, double *x); /* e^-x x^a / Gamma(a), a > 0, x >= 0 */
 /* P(a, x) in *ans and Q(a, x) = 1 - P in *qans; *ind 0 for full precision (5e-15), 1 for
  * 5e-7, anything else 5e-4. Negative a or x, a = x = 0 or a = x = infinity, and the
@@ -59,10 +59,10 @@ int gratio_(double *a, double *x, double *ans, double *qans, int *ind);
 int grat1_(double *a, double *x, double *r, double *p, double *q, double *eps);
 
 /* ---- Special functions: beta function and beta prefactors ------------------------------ */
-double betaln_(double *a0, double *b0);  /* ln B(a0, b0), a0, b0 > 0 */
-double bcorr_(double *a0, double *b0);   /* del(a0) + del(b0) - del(a0 + b0), a0, b0 >= 8 */
-double algdiv_(double *a, double *b);    /* ln(Gamma(b)/Gamma(a + b)), b >= 8 */
-double gsumln_(double *a, double *b);    /* ln Gamma(a + b), 1 <= a, b <= 2 */
+double betaln_(double *a0, double *b0);                              /* ln B(a0, b0), a0, b0 > 0 */
+double bcorr_(double *a0, double *b0);                               /* del(a0) + del(b0) - del(a0 + b0), a0, b0 >= 8 */
+double algdiv_(double *a, double *b);                                /* ln(Gamma(b)/Gamma(a + b)), b >= 8 */
+double gsumln_(double *a, double *b);                                /* ln Gamma(a + b), 1 <= a, b <= 2 */
 double brcomp_(double *a, double *b, double *x, double *y);          /* x^a y^b / B(a, b) */
 double brcmp1_(int *mu, double *a, double *b, double *x, double *y); /* exp(mu) x^a y^b / B(a, b) */
 
@@ -72,9 +72,9 @@ double brcmp1_(int *mu, double *a, double *b, double *x, double *y); /* exp(mu) 
  * 6 x = a = 0; 7 y = b = 0 (w = w1 = 0 on every error; a NaN fails its check). Returns 0.
  * The methods below give NaN for a NaN argument. */
 int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, int *ierr);
-double bpser_(double *a, double *b, double *x, double *eps);  /* power series, b <= 1 or b x <= 0.7 */
-double apser_(double *a, double *b, double *x, double *eps);  /* I_{1-x}(b, a), tiny a */
-double fpser_(double *a, double *b, double *x, double *eps);  /* tiny b, x <= 0.5 */
+double bpser_(double *a, double *b, double *x, double *eps); /* power series, b <= 1 or b x <= 0.7 */
+double apser_(double *a, double *b, double *x, double *eps); /* I_{1-x}(b, a), tiny a */
+double fpser_(double *a, double *b, double *x, double *eps); /* tiny b, x <= 0.5 */
 /* I_x(a, b) - I_x(a + n, b) */
 double bup_(double *a, double *b, double *x, double *y, int *n, double *eps);
 /* continued fraction, a, b > 1, lambda = (a + b) y - b */
@@ -96,8 +96,8 @@ int gaminv_(double *a, double *x, double *x0, double *p, double *q, int *ierr);
 /* ---- Special functions: normal and Student's t quantile approximations ---------------
  * p and q = 1 - p in (0, 1) and df > 0 are the caller's to check; outside them the result
  * is NaN or an infinity. */
-double stvaln_(double *p);                   /* starting value for Phi(x) = p (AS 70) */
-double dinvnr_(double *p, double *q);        /* x with Phi(x) = p, Newton on cumnor_ */
+double stvaln_(double *p);                     /* starting value for Phi(x) = p (AS 70) */
+double dinvnr_(double *p, double *q);          /* x with Phi(x) = p, Newton on cumnor_ */
 double dt1_(double *p, double *q, double *df); /* starting value for the t quantile */
 
 #ifdef __cplusplus

@@ -16,13 +16,13 @@ extern "C" {
  * are kept between calls while the parameters repeat; the results never depend on them.
  * Outside their domains sgamma_, genbet_ and igngeom return NaN and the integer routines -1,
  * without drawing; the routines built on sgamma_ then give NaN too. */
-double snorm_(void);                     /* standard normal */
-double sexpo_(void);                     /* standard exponential (mean 1) */
-double sgamma_(double *a);               /* gamma of shape *a > 0, scale 1 */
-double genunf_(double *low, double *high);   /* *low + (*high - *low) ranf_() */
-double gennor_(double *av, double *sd);      /* *sd snorm_() + *av */
-double gengam_(double *a, double *r);        /* sgamma_(r) / *a: *a is the rate, *r the shape */
-double genexp_(double *av);                  /* sexpo_() * *av */
+double snorm_(void);                       /* standard normal */
+double sexpo_(void);                       /* standard exponential (mean 1) */
+double sgamma_(double *a);                 /* gamma of shape *a > 0, scale 1 */
+double genunf_(double *low, double *high); /* *low + (*high - *low) ranf_() */
+double gennor_(double *av, double *sd);    /* *sd snorm_() + *av */
+double gengam_(double *a, double *r);      /* sgamma_(r) / *a: *a is the rate, *r the shape */
+double genexp_(double *av);                /* sexpo_() * *av */
 /* Beta of shapes *aa, *bb > 0, in [0, 1]. */
 double genbet_(double *aa, double *bb);
 /* Chi-square with *df > 0 degrees of freedom. */

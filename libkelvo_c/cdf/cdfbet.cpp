@@ -15,8 +15,8 @@ constexpr std::array<unsigned, 5> kComputed = {0, kP | kQ, kX | kY, kA, kB};
 }  // namespace
 
 template <class Kernel>
-int beta_driver(Kernel &cumbet, int *which, double *p, double *q, double *x, double *y, double *a,
-                double *b, int *status, double *bound) {
+int beta_driver(Kernel &cumbet, int *which, double *p, double *q, double *x, double *y, double *a, double *b,
+                int *status, double *bound) {
     const int w = *which;
     if (which_out_of_range(w, 4, status, bound)) return 0;
     if (nan_argument<6>({p, q, x, y, a, b}, kComputed[w], 0, status)) return 0;
@@ -53,13 +53,13 @@ int beta_driver(Kernel &cumbet, int *which, double *p, double *q, double *x, dou
     return 0;
 }
 
-template int beta_driver(CachedBeta &, int *, double *, double *, double *, double *, double *,
-                         double *, int *, double *);
+template int beta_driver(CachedBeta &, int *, double *, double *, double *, double *, double *, double *, int *,
+                         double *);
 
 }  // namespace kelvo::cdf
 
-extern "C" int cdfbet_(int *which, double *p, double *q, double *x, double *y, double *a, double *b,
-                       int *status, double *bound) {
+extern "C" int cdfbet_(int *which, double *p, double *q, double *x, double *y, double *a, double *b, int *status,
+                       double *bound) {
     kelvo::cdf::DirectKernel<cumbet_> cumbet;
     return kelvo::cdf::beta_driver(cumbet, which, p, q, x, y, a, b, status, bound);
 }

@@ -55,16 +55,15 @@ struct NegativeBinomial {
 };
 
 template <class Counts, class Kernel>
-int binomial_family_driver(Kernel &cumulative, int *which, double *p, double *q, double *s, double *xn,
-                           double *pr, double *ompr, int *status, double *bound) {
+int binomial_family_driver(Kernel &cumulative, int *which, double *p, double *q, double *s, double *xn, double *pr,
+                           double *ompr, int *status, double *bound) {
     const int w = *which;
     if (which_out_of_range(w, 4, status, bound)) return 0;
     if (nan_argument<6>({p, q, s, xn, pr, ompr}, kComputed[w], 0, status)) return 0;
 
     if (w != 1 && !check_probability_pair(*p, *q, Zero::allowed, Counts::q_zero, status, bound)) return 0;
     if (!Counts::counts_in_range(w, *s, *xn, status, bound)) return 0;
-    if (w != 4 && !check_probability_pair(*pr, *ompr, Zero::allowed, Zero::allowed, status, bound, 6))
-        return 0;
+    if (w != 4 && !check_probability_pair(*pr, *ompr, Zero::allowed, Zero::allowed, status, bound, 6)) return 0;
     if (w != 1 && differs_from_one(*p + *q)) return sum_is_not_one(3, *p + *q, status, bound);
     if (w != 4 && differs_from_one(*pr + *ompr)) return sum_is_not_one(4, *pr + *ompr, status, bound);
 
@@ -89,40 +88,39 @@ int binomial_family_driver(Kernel &cumulative, int *which, double *p, double *q,
     };
     const SearchRange range = w == 2 ? Counts::s_range(*xn) : Counts::xn_range();
     double *sought = w == 2 ? s : xn;
-    report(search(sought, range.low, range.high, range.start, evaluate), range.low, range.high, status,
-           bound);
+    report(search(sought, range.low, range.high, range.start, evaluate), range.low, range.high, status, bound);
     return 0;
 }
 
 }  // namespace
 
 template <class Kernel>
-int binomial_driver(Kernel &cumbin, int *which, double *p, double *q, double *s, double *xn,
-                    double *pr, double *ompr, int *status, double *bound) {
+int binomial_driver(Kernel &cumbin, int *which, double *p, double *q, double *s, double *xn, double *pr, double *ompr,
+                    int *status, double *bound) {
     return binomial_family_driver<Binomial>(cumbin, which, p, q, s, xn, pr, ompr, status, bound);
 }
 
 template <class Kernel>
-int negative_binomial_driver(Kernel &cumnbn, int *which, double *p, double *q, double *s,
-                             double *xn, double *pr, double *ompr, int *status, double *bound) {
+int negative_binomial_driver(Kernel &cumnbn, int *which, double *p, double *q, double *s, double *xn, double *pr,
+                             double *ompr, int *status, double *bound) {
     return binomial_family_driver<NegativeBinomial>(cumnbn, which, p, q, s, xn, pr, ompr, status, bound);
 }
 
-template int binomial_driver(CachedBinomial &, int *, double *, double *, double *, double *,
-                             double *, double *, int *, double *);
-template int negative_binomial_driver(CachedNegativeBinomial &, int *, double *, double *, double *,
-                                      double *, double *, double *, int *, double *);
+template int binomial_driver(CachedBinomial &, int *, double *, double *, double *, double *, double *, double *, int *,
+                             double *);
+template int negative_binomial_driver(CachedNegativeBinomial &, int *, double *, double *, double *, double *, double *,
+                                      double *, int *, double *);
 
 }  // namespace kelvo::cdf
 
-extern "C" int cdfbin_(int *which, double *p, double *q, double *s, double *xn, double *pr,
-                       double *ompr, int *status, double *bound) {
+extern "C" int cdfbin_(int *which, double *p, double *q, double *s, double *xn, double *pr, double *ompr, int *status,
+                       double *bound) {
     kelvo::cdf::DirectKernel<cumbin_> cumbin;
     return kelvo::cdf::binomial_driver(cumbin, which, p, q, s, xn, pr, ompr, status, bound);
 }
 
-extern "C" int cdfnbn_(int *which, double *p, double *q, double *s, double *xn, double *pr,
-                       double *ompr, int *status, double *bound) {
+extern "C" int cdfnbn_(int *which, double *p, double *q, double *s, double *xn, double *pr, double *ompr, int *status,
+                       double *bound) {
     kelvo::cdf::DirectKernel<cumnbn_> cumnbn;
     return kelvo::cdf::negative_binomial_driver(cumnbn, which, p, q, s, xn, pr, ompr, status, bound);
 }

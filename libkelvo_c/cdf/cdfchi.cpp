@@ -14,8 +14,8 @@ constexpr std::array<unsigned, 4> kComputed = {0, kP | kQ, kX, kDf};
 }  // namespace
 
 template <class Kernel>
-int chi_square_driver(Kernel &cumchi, int *which, double *p, double *q, double *x, double *df,
-                      int *status, double *bound) {
+int chi_square_driver(Kernel &cumchi, int *which, double *p, double *q, double *x, double *df, int *status,
+                      double *bound) {
     const int w = *which;
     if (which_out_of_range(w, 3, status, bound)) return 0;
     if (nan_argument<4>({p, q, x, df}, kComputed[w], 0, status)) return 0;
@@ -50,13 +50,11 @@ int chi_square_driver(Kernel &cumchi, int *which, double *p, double *q, double *
     return 0;
 }
 
-template int chi_square_driver(CachedChiSquare &, int *, double *, double *, double *, double *,
-                               int *, double *);
+template int chi_square_driver(CachedChiSquare &, int *, double *, double *, double *, double *, int *, double *);
 
 }  // namespace kelvo::cdf
 
-extern "C" int cdfchi_(int *which, double *p, double *q, double *x, double *df, int *status,
-                       double *bound) {
+extern "C" int cdfchi_(int *which, double *p, double *q, double *x, double *df, int *status, double *bound) {
     kelvo::cdf::DirectKernel<cumchi_> cumchi;
     return kelvo::cdf::chi_square_driver(cumchi, which, p, q, x, df, status, bound);
 }

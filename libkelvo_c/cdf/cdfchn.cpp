@@ -15,8 +15,8 @@ constexpr std::array<unsigned, 5> kComputed = {0, kP | kQ, kX, kDf, kPnonc};
 }  // namespace
 
 template <class Kernel>
-int noncentral_chi_square_driver(Kernel &cumchn, int *which, double *p, double *q, double *x, double *df,
-                                 double *pnonc, int *status, double *bound) {
+int noncentral_chi_square_driver(Kernel &cumchn, int *which, double *p, double *q, double *x, double *df, double *pnonc,
+                                 int *status, double *bound) {
     const int w = *which;
     if (which_out_of_range(w, 4, status, bound)) return 0;
     if (nan_argument<5>({p, q, x, df, pnonc}, kComputed[w], w == 1 ? 0 : kQ, status)) return 0;
@@ -41,7 +41,8 @@ int noncentral_chi_square_driver(Kernel &cumchn, int *which, double *p, double *
     SumMemo memo;
     RecentTails recent;
     auto evaluate = [&](double at, double &fval) {
-        recent.evaluate(at, [&](double &c, double &cc) { cumchn(x, df, pnonc, &c, &cc, &memo); }, cum, ccum);
+        recent.evaluate(
+            at, [&](double &c, double &cc) { cumchn(x, df, pnonc, &c, &cc, &memo); }, cum, ccum);
         fval = upper_tail ? ccum - *q : cum - *p;
         return true;
     };
@@ -56,13 +57,13 @@ int noncentral_chi_square_driver(Kernel &cumchn, int *which, double *p, double *
     return 0;
 }
 
-template int noncentral_chi_square_driver(CachedNoncentralChiSquare &, int *, double *, double *, double *,
-                                          double *, double *, int *, double *);
+template int noncentral_chi_square_driver(CachedNoncentralChiSquare &, int *, double *, double *, double *, double *,
+                                          double *, int *, double *);
 
 }  // namespace kelvo::cdf
 
-extern "C" int cdfchn_(int *which, double *p, double *q, double *x, double *df, double *pnonc,
-                       int *status, double *bound) {
+extern "C" int cdfchn_(int *which, double *p, double *q, double *x, double *df, double *pnonc, int *status,
+                       double *bound) {
     kelvo::cdf::DirectKernel<kelvo::cdf::noncentral_chi_square> cumchn;
     return kelvo::cdf::noncentral_chi_square_driver(cumchn, which, p, q, x, df, pnonc, status, bound);
 }

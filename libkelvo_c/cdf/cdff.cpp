@@ -13,8 +13,8 @@ constexpr std::array<unsigned, 5> kComputed = {0, kP | kQ, kF, kDfn, kDfd};
 }  // namespace
 
 template <class Kernel>
-int f_driver(Kernel &cumf, int *which, double *p, double *q, double *f, double *dfn, double *dfd,
-             int *status, double *bound) {
+int f_driver(Kernel &cumf, int *which, double *p, double *q, double *f, double *dfn, double *dfd, int *status,
+             double *bound) {
     const int w = *which;
     if (which_out_of_range(w, 4, status, bound)) return 0;
     if (nan_argument<5>({p, q, f, dfn, dfd}, kComputed[w], 0, status)) return 0;
@@ -43,13 +43,12 @@ int f_driver(Kernel &cumf, int *which, double *p, double *q, double *f, double *
     return 0;
 }
 
-template int f_driver(CachedF &, int *, double *, double *, double *, double *, double *, int *,
-                      double *);
+template int f_driver(CachedF &, int *, double *, double *, double *, double *, double *, int *, double *);
 
 }  // namespace kelvo::cdf
 
-extern "C" int cdff_(int *which, double *p, double *q, double *f, double *dfn, double *dfd,
-                     int *status, double *bound) {
+extern "C" int cdff_(int *which, double *p, double *q, double *f, double *dfn, double *dfd, int *status,
+                     double *bound) {
     kelvo::cdf::DirectKernel<cumf_> cumf;
     return kelvo::cdf::f_driver(cumf, which, p, q, f, dfn, dfd, status, bound);
 }

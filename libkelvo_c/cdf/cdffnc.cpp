@@ -42,7 +42,8 @@ int noncentral_f_driver(Kernel &cumfnc, int *which, double *p, double *q, double
     SumMemo memo;
     RecentTails recent;
     auto evaluate = [&](double at, double &fval) {
-        recent.evaluate(at, [&](double &c, double &cc) { cumfnc(f, dfn, dfd, pnonc, &c, &cc, &memo); }, cum, ccum);
+        recent.evaluate(
+            at, [&](double &c, double &cc) { cumfnc(f, dfn, dfd, pnonc, &c, &cc, &memo); }, cum, ccum);
         fval = upper_tail ? ccum - *q : cum - *p;
         return true;
     };
@@ -53,13 +54,13 @@ int noncentral_f_driver(Kernel &cumfnc, int *which, double *p, double *q, double
     return 0;
 }
 
-template int noncentral_f_driver(CachedNoncentralF &, int *, double *, double *, double *, double *, double *,
-                                 double *, int *, double *);
+template int noncentral_f_driver(CachedNoncentralF &, int *, double *, double *, double *, double *, double *, double *,
+                                 int *, double *);
 
 }  // namespace kelvo::cdf
 
-extern "C" int cdffnc_(int *which, double *p, double *q, double *f, double *dfn, double *dfd,
-                       double *pnonc, int *status, double *bound) {
+extern "C" int cdffnc_(int *which, double *p, double *q, double *f, double *dfn, double *dfd, double *pnonc,
+                       int *status, double *bound) {
     kelvo::cdf::DirectKernel<kelvo::cdf::noncentral_f> cumfnc;
     return kelvo::cdf::noncentral_f_driver(cumfnc, which, p, q, f, dfn, dfd, pnonc, status, bound);
 }

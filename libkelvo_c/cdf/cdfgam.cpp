@@ -15,8 +15,8 @@ constexpr std::array<unsigned, 5> kComputed = {0, kP | kQ, kX, kShape, kRate};
 }  // namespace
 
 template <class Kernel>
-int gamma_driver(Kernel &cumgam, int *which, double *p, double *q, double *x, double *shape,
-                 double *rate, int *status, double *bound) {
+int gamma_driver(Kernel &cumgam, int *which, double *p, double *q, double *x, double *shape, double *rate, int *status,
+                 double *bound) {
     const int w = *which;
     if (which_out_of_range(w, 4, status, bound)) return 0;
     if (nan_argument<5>({p, q, x, shape, rate}, kComputed[w], 0, status)) return 0;
@@ -65,13 +65,12 @@ int gamma_driver(Kernel &cumgam, int *which, double *p, double *q, double *x, do
     return 0;
 }
 
-template int gamma_driver(CachedGamma &, int *, double *, double *, double *, double *, double *,
-                          int *, double *);
+template int gamma_driver(CachedGamma &, int *, double *, double *, double *, double *, double *, int *, double *);
 
 }  // namespace kelvo::cdf
 
-extern "C" int cdfgam_(int *which, double *p, double *q, double *x, double *shape, double *rate,
-                       int *status, double *bound) {
+extern "C" int cdfgam_(int *which, double *p, double *q, double *x, double *shape, double *rate, int *status,
+                       double *bound) {
     kelvo::cdf::DirectKernel<cumgam_> cumgam;
     return kelvo::cdf::gamma_driver(cumgam, which, p, q, x, shape, rate, status, bound);
 }

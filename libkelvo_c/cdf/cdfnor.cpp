@@ -38,8 +38,8 @@ void solve_sd(double x, double mean, double z, double *sd, int *status, double *
 
 }  // namespace
 
-extern "C" int cdfnor_(int *which, double *p, double *q, double *x, double *mean, double *sd,
-                       int *status, double *bound) {
+extern "C" int cdfnor_(int *which, double *p, double *q, double *x, double *mean, double *sd, int *status,
+                       double *bound) {
     *status = 0;
     const int w = *which;
     if (which_out_of_range(w, 4, status, bound)) return 0;

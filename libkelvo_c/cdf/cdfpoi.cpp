@@ -13,8 +13,8 @@ constexpr std::array<unsigned, 4> kComputed = {0, kP | kQ, kS, kXlam};
 }  // namespace
 
 template <class Kernel>
-int poisson_driver(Kernel &cumpoi, int *which, double *p, double *q, double *s, double *xlam,
-                   int *status, double *bound) {
+int poisson_driver(Kernel &cumpoi, int *which, double *p, double *q, double *s, double *xlam, int *status,
+                   double *bound) {
     const int w = *which;
     if (which_out_of_range(w, 3, status, bound)) return 0;
     if (nan_argument<4>({p, q, s, xlam}, kComputed[w], 0, status)) return 0;
@@ -41,13 +41,11 @@ int poisson_driver(Kernel &cumpoi, int *which, double *p, double *q, double *s, 
     return 0;
 }
 
-template int poisson_driver(CachedPoisson &, int *, double *, double *, double *, double *, int *,
-                            double *);
+template int poisson_driver(CachedPoisson &, int *, double *, double *, double *, double *, int *, double *);
 
 }  // namespace kelvo::cdf
 
-extern "C" int cdfpoi_(int *which, double *p, double *q, double *s, double *xlam, int *status,
-                       double *bound) {
+extern "C" int cdfpoi_(int *which, double *p, double *q, double *s, double *xlam, int *status, double *bound) {
     kelvo::cdf::DirectKernel<cumpoi_> cumpoi;
     return kelvo::cdf::poisson_driver(cumpoi, which, p, q, s, xlam, status, bound);
 }

@@ -26,8 +26,8 @@ class TailAboveTarget {
 public:
     TailAboveTarget(double df, double target) : df_(df) {
         double half_df = 0.5 * df, half_df_plus = 0.5 * (df + 1);
-        log_scale_ = gamln_(&half_df_plus) - gamln_(&half_df) - 0.5 * std::log(df * kPi) +
-                     0.5 * (df - 1) * std::log(df);
+        log_scale_ =
+            gamln_(&half_df_plus) - gamln_(&half_df) - 0.5 * std::log(df * kPi) + 0.5 * (df - 1) * std::log(df);
         log_threshold_ = std::log(std::max(target, kSmallestTail)) + kLogMargin;
         // L(u) = threshold from its leading power u^(-df), refined a few times as a fixed
         // point; a little inside it, and the walk's own range at most, once verified.
@@ -58,8 +58,7 @@ constexpr std::array<unsigned, 4> kComputed = {0, kP | kQ, kT, kDf};
 }  // namespace
 
 template <class Kernel>
-int t_driver(Kernel &cumt, int *which, double *p, double *q, double *t, double *df, int *status,
-             double *bound) {
+int t_driver(Kernel &cumt, int *which, double *p, double *q, double *t, double *df, int *status, double *bound) {
     const int w = *which;
     if (which_out_of_range(w, 3, status, bound)) return 0;
     if (nan_argument<4>({p, q, t, df}, kComputed[w], 0, status)) return 0;
@@ -121,8 +120,7 @@ template int t_driver(CachedT &, int *, double *, double *, double *, double *, 
 
 }  // namespace kelvo::cdf
 
-extern "C" int cdft_(int *which, double *p, double *q, double *t, double *df, int *status,
-                     double *bound) {
+extern "C" int cdft_(int *which, double *p, double *q, double *t, double *df, int *status, double *bound) {
     kelvo::cdf::DirectKernel<cumt_> cumt;
     return kelvo::cdf::t_driver(cumt, which, p, q, t, df, status, bound);
 }

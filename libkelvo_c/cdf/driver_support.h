@@ -83,8 +83,8 @@ enum class Zero { allowed, refused };
 // at `position` and the next, counting `which` as the first): each in [0, 1], or in (0, 1]
 // where 0 is refused. A refused one gives status -position (P) or -position - 1 (Q) with the
 // limit it broke, and false.
-inline bool check_probability_pair(double p, double q, Zero p_zero, Zero q_zero, int *status,
-                                   double *bound, int position = 2) {
+inline bool check_probability_pair(double p, double q, Zero p_zero, Zero q_zero, int *status, double *bound,
+                                   int position = 2) {
     const auto below_range = [](double v, Zero zero) { return zero == Zero::allowed ? v < 0.0 : v <= 0.0; };
     int code = 0;
     double limit = 0.0;
@@ -106,8 +106,7 @@ inline bool check_probability_pair(double p, double q, Zero p_zero, Zero q_zero,
 // `computed` are written, those in `ignored` never read), the computed ones become NaN and
 // the call succeeds.
 template <size_t N>
-bool nan_argument(const std::array<double *, N> &args, unsigned computed, unsigned ignored,
-                  int *status) {
+bool nan_argument(const std::array<double *, N> &args, unsigned computed, unsigned ignored, int *status) {
     bool nan = false;
     for (size_t i = 0; i < N; ++i)
         if (!((computed | ignored) >> i & 1u) && std::isnan(*args[i])) nan = true;
@@ -120,9 +119,9 @@ bool nan_argument(const std::array<double *, N> &args, unsigned computed, unsign
 
 // How a search or a zero finder ended.
 struct SolveOutcome {
-    int status = 0;       // the solver's: 0, -1 or -100
-    int below_range = 0;  // with -1: the answer lies below the range
-    bool stopped = false; // the evaluation asked to stop (status 10)
+    int status = 0;        // the solver's: 0, -1 or -100
+    int below_range = 0;   // with -1: the answer lies below the range
+    bool stopped = false;  // the evaluation asked to stop (status 10)
 };
 
 // A walk's sign test that knows nothing: every step is evaluated.
@@ -188,7 +187,7 @@ namespace detail {
 // are passed back without evaluating it again. The zero finder's state is this call's own.
 template <class Evaluate, size_t N>
 SolveOutcome zero_on(double *variable, double *complement, double high,
-              const std::array<std::array<double, 2>, N> &known, Evaluate &evaluate) {
+                     const std::array<std::array<double, 2>, N> &known, Evaluate &evaluate) {
     ZeroState state;
     zero_set_up(state, 0.0, high, kAbsTol, kRelTol);
     SolveOutcome s;
@@ -197,8 +196,7 @@ SolveOutcome zero_on(double *variable, double *complement, double high,
     zero_step(state, &s.status, variable, &fval, &x_low, &x_high, &s.below_range, &f_above);
     *complement = 1.0 - *variable;
     while (s.status == 1) {
-        const auto hit = std::find_if(known.begin(), known.end(),
-                                      [&](const auto &k) { return k[0] == *variable; });
+        const auto hit = std::find_if(known.begin(), known.end(), [&](const auto &k) { return k[0] == *variable; });
         fval = hit != known.end() ? (*hit)[1] : evaluate();
         zero_step(state, &s.status, variable, &fval, &x_low, &x_high, &s.below_range, &f_above);
         *complement = 1.0 - *variable;

@@ -41,9 +41,8 @@ public:
         static_assert(sizeof...(Arguments) >= Inputs + 2, "the inputs, then cum and ccum");
         const std::tuple<Arguments...> all{arguments...};
         double *pointer[Inputs + 2];
-        [&]<size_t... I>(std::index_sequence<I...>) {
-            ((pointer[I] = std::get<I>(all)), ...);
-        }(std::make_index_sequence<Inputs + 2>{});
+        [&]<size_t... I>(std::index_sequence<I...>) { ((pointer[I] = std::get<I>(all)), ...); }
+        (std::make_index_sequence<Inputs + 2>{});
         Key key;
         for (size_t i = 0; i < Inputs; ++i) key[i] = std::bit_cast<uint64_t>(*pointer[i]);
         const size_t slot = slot_of(key);
@@ -86,16 +85,15 @@ private:
 // CachedKernel of that kernel); the arguments and results are those of the exported driver.
 // Internal to the library, so that its calls to them bind within it and can be inlined.
 template <class Kernel>
-[[gnu::visibility("hidden")]] int beta_driver(Kernel &cumbet, int *which, double *p, double *q, double *x,
-                                              double *y, double *a, double *b, int *status, double *bound);
+[[gnu::visibility("hidden")]] int beta_driver(Kernel &cumbet, int *which, double *p, double *q, double *x, double *y,
+                                              double *a, double *b, int *status, double *bound);
 template <class Kernel>
 [[gnu::visibility("hidden")]] int binomial_driver(Kernel &cumbin, int *which, double *p, double *q, double *s,
-                                                  double *xn, double *pr, double *ompr, int *status,
-                                                  double *bound);
+                                                  double *xn, double *pr, double *ompr, int *status, double *bound);
 template <class Kernel>
-[[gnu::visibility("hidden")]] int negative_binomial_driver(Kernel &cumnbn, int *which, double *p, double *q,
-                                                           double *s, double *xn, double *pr, double *ompr,
-                                                           int *status, double *bound);
+[[gnu::visibility("hidden")]] int negative_binomial_driver(Kernel &cumnbn, int *which, double *p, double *q, double *s,
+                                                           double *xn, double *pr, double *ompr, int *status,
+                                                           double *bound);
 template <class Kernel>
 [[gnu::visibility("hidden")]] int chi_square_driver(Kernel &cumchi, int *which, double *p, double *q, double *x,
                                                     double *df, int *status, double *bound);

@@ -69,7 +69,6 @@ BetaVariable t_beta_variable(double t, double df, double bx, double by) {
     return {{bx, quotient_low(bx, {df, 0.0}, den)}, {by, quotient_low(by, {tt, tt_lo}, den)}};
 }
 
-
 // The limits are rare paths, marked [[gnu::cold]] to keep them apart from the ordinary path's
 // code (measured: without it the beta kernels' benchmarks ran 6 to 13% slower).
 
@@ -170,7 +169,7 @@ struct Power {
 // shape p at s; otherwise the series' leading term, and the complement of a lower tail near
 // 1 (p small) is -expm1 of its logarithm.
 [[gnu::cold]] void underflowed_ratio(double p, double q, double n1, double n2, double d1, double d2, double s,
-                       double *lower, double *upper) {
+                                     double *lower, double *upper) {
     if (s > kNegligible || (s >= kSmallestNormal && q * kNegligible > std::max(1.0, p * p))) {
         cumgam_(&s, &p, lower, upper);
         return;

@@ -209,8 +209,7 @@ class MassAhead {
 public:
     bool exceeds(double direct, double w, double q, double limit) {
         const double wq = w * q;
-        if (q < 1.0 && wq >= kSmallestNormal && !(direct * std::min(1.0, wq * inverse_rest_) > limit))
-            return false;
+        if (q < 1.0 && wq >= kSmallestNormal && !(direct * std::min(1.0, wq * inverse_rest_) > limit)) return false;
         if (q < 1.0) inverse_rest_ = kRoundUp / (1.0 - q);
         return direct * mass_beyond(w, q) > limit;
     }
@@ -351,9 +350,13 @@ bool upper_sum(const Family fam, double lambda, const Anchor at, double &result)
 // A single evaluation has nothing to reuse: every value computed where it is needed.
 struct NoMemo {
     template <class Compute>
-    double weight(double, double, Compute &&compute) { return compute(); }
+    double weight(double, double, Compute &&compute) {
+        return compute();
+    }
     template <class Compute>
-    SumMemo::Central central(const SumMemo::FamilyKey &, double, Compute &&compute) { return compute(); }
+    SumMemo::Central central(const SumMemo::FamilyKey &, double, Compute &&compute) {
+        return compute();
+    }
 };
 
 template <class Family, class Memo>
@@ -476,8 +479,8 @@ int chi_square_tail_vanishes(double x, double n, double delta) {
 template <class Family, class Memo>
 void mixture(const Family &fam, double lambda, double *cum, double *ccum, Memo &memo) {
     double p = 0.0, q = 0.0;
-    const bool done = lambda <= kLargestExactLambda ? exact_mixture(fam, lambda, p, q, memo)
-                                                    : grid_mixture(fam, lambda, p, q);
+    const bool done =
+        lambda <= kLargestExactLambda ? exact_mixture(fam, lambda, p, q, memo) : grid_mixture(fam, lambda, p, q);
     if (!done || std::isnan(p) || std::isnan(q)) {
         *cum = *ccum = kNaN;
         return;
@@ -589,7 +592,8 @@ namespace kelvo::cdf {
 
 int noncentral_chi_square(double *x, double *df, double *pnonc, double *cum, double *ccum, SumMemo *memo) {
     NoMemo none;
-    return memo ? chi_square_mixture(x, df, pnonc, cum, ccum, *memo) : chi_square_mixture(x, df, pnonc, cum, ccum, none);
+    return memo ? chi_square_mixture(x, df, pnonc, cum, ccum, *memo)
+                : chi_square_mixture(x, df, pnonc, cum, ccum, none);
 }
 
 int noncentral_f(double *f, double *dfn, double *dfd, double *pnonc, double *cum, double *ccum, SumMemo *memo) {

@@ -97,9 +97,7 @@ double absolute_tolerance_floor(double abs_tol, double rel_tol) {
     return std::fmax(smallest_normal, abs_tol / rel_tol);
 }
 
-void report_start_outside_range() {
-    kelvo::print_line(" SMALL, X, BIG not monotone in INVR");
-}
+void report_start_outside_range() { kelvo::print_line(" SMALL, X, BIG not monotone in INVR"); }
 
 // The sign test of a bracket: true when the two values do not show a sign change (both at
 // least 0 or both at most 0). Comparing signs, not their product, keeps the test right when
@@ -225,8 +223,8 @@ void search_zero_phase(SearchState &s, int *status, double *x, double *fval, boo
 
 namespace kelvo::cdf {
 
-void search_set_up(SearchState &s, double small, double big, double abs_step, double rel_step,
-                   double step_factor, double abs_tol, double rel_tol) {
+void search_set_up(SearchState &s, double small, double big, double abs_step, double rel_step, double step_factor,
+                   double abs_tol, double rel_tol) {
     s.small = small;
     s.big = big;
     s.abs_step = abs_step;
@@ -324,9 +322,7 @@ void search_step(SearchState &s, int *status, double *x, double *fval, int *belo
         }
         return;
     }
-    case 6:
-        search_zero_phase(s, status, x, fval, false);
-        return;
+    case 6: search_zero_phase(s, status, x, fval, false); return;
     default:
         // Continuing a search that was never started: nothing to continue.
         *status = -100;
@@ -344,8 +340,8 @@ void zero_set_up(ZeroState &z, double x_low_init, double x_high_init, double abs
     z.exponent_floor = absolute_tolerance_floor(z.abs_tol, z.rel_tol);
 }
 
-void zero_step(ZeroState &z, int *status, double *x, double *fval, double *x_low, double *x_high,
-               int *below_range, int *f_above) {
+void zero_step(ZeroState &z, int *status, double *x, double *fval, double *x_low, double *x_high, int *below_range,
+               int *f_above) {
     if (*status <= 0) {
         *x_low = z.low_init;
         *x_high = z.high_init;
@@ -399,9 +395,8 @@ void zero_step(ZeroState &z, int *status, double *x, double *fval, double *x_low
 
 extern "C" {
 
-int dinvr_0_(int selector, int *status, double *x, double *fval, int *below_range, int *f_above,
-             double *small, double *big, double *abs_step, double *rel_step, double *step_factor,
-             double *abs_tol, double *rel_tol) {
+int dinvr_0_(int selector, int *status, double *x, double *fval, int *below_range, int *f_above, double *small,
+             double *big, double *abs_step, double *rel_step, double *step_factor, double *abs_tol, double *rel_tol) {
     if (selector == 1)
         kelvo::cdf::search_set_up(process_search, *small, *big, *abs_step, *rel_step, *step_factor, *abs_tol, *rel_tol);
     else
@@ -410,19 +405,18 @@ int dinvr_0_(int selector, int *status, double *x, double *fval, int *below_rang
 }
 
 int dinvr_(int *status, double *x, double *fval, int *below_range, int *f_above) {
-    return dinvr_0_(0, status, x, fval, below_range, f_above, nullptr, nullptr, nullptr, nullptr,
-                    nullptr, nullptr, nullptr);
+    return dinvr_0_(0, status, x, fval, below_range, f_above, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr);
 }
 
-int dstinv_(double *small, double *big, double *abs_step, double *rel_step, double *step_factor,
-            double *abs_tol, double *rel_tol) {
-    return dinvr_0_(1, nullptr, nullptr, nullptr, nullptr, nullptr, small, big, abs_step, rel_step,
-                    step_factor, abs_tol, rel_tol);
+int dstinv_(double *small, double *big, double *abs_step, double *rel_step, double *step_factor, double *abs_tol,
+            double *rel_tol) {
+    return dinvr_0_(1, nullptr, nullptr, nullptr, nullptr, nullptr, small, big, abs_step, rel_step, step_factor,
+                    abs_tol, rel_tol);
 }
 
-int dzror_0_(int selector, int *status, double *x, double *fval, double *x_low, double *x_high,
-             int *below_range, int *f_above, double *x_low_init, double *x_high_init,
-             double *abs_tol, double *rel_tol) {
+int dzror_0_(int selector, int *status, double *x, double *fval, double *x_low, double *x_high, int *below_range,
+             int *f_above, double *x_low_init, double *x_high_init, double *abs_tol, double *rel_tol) {
     if (selector == 1)
         kelvo::cdf::zero_set_up(process_zero, *x_low_init, *x_high_init, *abs_tol, *rel_tol);
     else
@@ -430,15 +424,13 @@ int dzror_0_(int selector, int *status, double *x, double *fval, double *x_low, 
     return 0;
 }
 
-int dzror_(int *status, double *x, double *fval, double *x_low, double *x_high, int *below_range,
-           int *f_above) {
-    return dzror_0_(0, status, x, fval, x_low, x_high, below_range, f_above, nullptr, nullptr,
-                    nullptr, nullptr);
+int dzror_(int *status, double *x, double *fval, double *x_low, double *x_high, int *below_range, int *f_above) {
+    return dzror_0_(0, status, x, fval, x_low, x_high, below_range, f_above, nullptr, nullptr, nullptr, nullptr);
 }
 
 int dstzr_(double *x_low_init, double *x_high_init, double *abs_tol, double *rel_tol) {
-    return dzror_0_(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, x_low_init,
-                    x_high_init, abs_tol, rel_tol);
+    return dzror_0_(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, x_low_init, x_high_init, abs_tol,
+                    rel_tol);
 }
 
 }  // extern "C"

@@ -18,10 +18,10 @@ struct ZeroState {
     double b = 0, fb = 0, k = 0, fk = 0, a = 0, fa = 0, d = 0, fd = 0, w = 0, h = 0;
     int stall_count = 0;
     bool first_step = false;
-    bool halved = false;  // the last step went the whole half-interval, or was a bisection
-    bool crossed = false; // the last point lay beyond the answer, on the counterpoint's side
-    int span_mark = 0;    // the exponent span when it last halved
-    int slow_steps = 0;   // steps since then
+    bool halved = false;   // the last step went the whole half-interval, or was a bisection
+    bool crossed = false;  // the last point lay beyond the answer, on the counterpoint's side
+    int span_mark = 0;     // the exponent span when it last halved
+    int slow_steps = 0;    // steps since then
     long evaluations = 0;
 };
 
@@ -38,8 +38,8 @@ struct SearchState {
     int zero_below = 0, zero_above = 0;  // flags the zero finder writes and the search ignores
 };
 
-void search_set_up(SearchState &s, double small, double big, double abs_step, double rel_step,
-                   double step_factor, double abs_tol, double rel_tol);
+void search_set_up(SearchState &s, double small, double big, double abs_step, double rel_step, double step_factor,
+                   double abs_tol, double rel_tol);
 void search_step(SearchState &s, int *status, double *x, double *fval, int *below_range, int *f_above);
 // True when the point the search asks for is a step of its walk outward from the start, where
 // it reads only the sign of the value handed back (not 0, or the sign: a step that shows no
@@ -47,8 +47,8 @@ void search_step(SearchState &s, int *status, double *x, double *fval, int *belo
 bool search_walking(const SearchState &s);
 
 void zero_set_up(ZeroState &z, double x_low_init, double x_high_init, double abs_tol, double rel_tol);
-void zero_step(ZeroState &z, int *status, double *x, double *fval, double *x_low, double *x_high,
-               int *below_range, int *f_above);
+void zero_step(ZeroState &z, int *status, double *x, double *fval, double *x_low, double *x_high, int *below_range,
+               int *f_above);
 
 }  // namespace kelvo::cdf
 

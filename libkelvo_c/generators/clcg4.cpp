@@ -24,9 +24,9 @@ struct Component {
     int64_t a, m;
 };
 constexpr std::array<Component, kComponents> kComponent = {{{Clcg4State::C1::a, Clcg4State::C1::m},
-                                                             {Clcg4State::C2::a, Clcg4State::C2::m},
-                                                             {Clcg4State::C3::a, Clcg4State::C3::m},
-                                                             {Clcg4State::C4::a, Clcg4State::C4::m}}};
+                                                            {Clcg4State::C2::a, Clcg4State::C2::m},
+                                                            {Clcg4State::C3::a, Clcg4State::C3::m},
+                                                            {Clcg4State::C4::a, Clcg4State::C4::m}}};
 
 constexpr std::array<double, kComponents> kDefaultSeeds = {11111111, 22222222, 33333333, 44444444};
 

@@ -19,7 +19,7 @@ namespace kelvo {
 struct Clcg4State {
     static constexpr const char *kName = "clcg4";
     static constexpr int kComponents = 4;
-    static constexpr int kGenerators = 101;  // virtual generators 0 .. 100
+    static constexpr int kGenerators = 101;           // virtual generators 0 .. 100
     static constexpr int kStateLength = kComponents;  // the current state of one of them
     static constexpr int kSeedCount = kComponents;
     static constexpr uint32_t kLargest = 2147483646u;
@@ -128,12 +128,12 @@ struct Clcg4State {
 
     // The routines of clcg4 with their checks, messages and results; a virtual generator
     // outside 0 .. 100 is refused with the routine's failure value, changing nothing.
-    int set_initial_seed(const double *seeds);             // set_initial_seed_clcg4
-    int set_seed(int g, const double *seeds);              // set_seed_clcg4
-    void get_state(int g, double *s);                      // get_state_clcg4
-    void init_generator(int g, int where);                 // init_generator_clcg4
-    void advance_state(int g, int k);                      // advance_state_clcg4
-    void select(int g) {                                   // set_current_generator_clcg4
+    int set_initial_seed(const double *seeds);  // set_initial_seed_clcg4
+    int set_seed(int g, const double *seeds);   // set_seed_clcg4
+    void get_state(int g, double *s);           // get_state_clcg4
+    void init_generator(int g, int where);      // init_generator_clcg4
+    void advance_state(int g, int k);           // advance_state_clcg4
+    void select(int g) {                        // set_current_generator_clcg4
         if (is_generator(g)) current_generator = g;
     }
 

@@ -7,9 +7,7 @@
 namespace kelvo {
 
 // True when x is an integer value (equal to its own floor; NaN is not) in [low, high].
-inline bool is_integer_in(double x, double low, double high) {
-    return x == std::floor(x) && x >= low && x <= high;
-}
+inline bool is_integer_in(double x, double low, double high) { return x == std::floor(x) && x >= low && x <= high; }
 
 // The low 32 bits of x truncated toward zero, for any finite x; 0 for NaN and infinities.
 inline uint32_t low_word(double x) {

@@ -18,9 +18,9 @@ template <class State>
 struct StateSource {
     // uniform() is draw() 2^-kUniformBits exactly when the scale is that power of two (0
     // otherwise): a deviate may then take the bits of a uniform from the draw.
-    static constexpr int kUniformBits = State::kScale == 0x1p-32 && State::kLargest == 4294967295u ? 32
+    static constexpr int kUniformBits = State::kScale == 0x1p-32 && State::kLargest == 4294967295u   ? 32
                                         : State::kScale == 0x1p-31 && State::kLargest == 2147483647u ? 31
-                                                                                                      : 0;
+                                                                                                     : 0;
 
     State &state;
     uint32_t draw() { return state.next(); }

@@ -87,11 +87,12 @@ double prefactor(int mu, double a, double b, double x, double y, double x_lo, do
             if (plain || arg + mu < -710.0) return DoubleDouble{arg, 0.0};
             constexpr double half_limit = 0.5 * kPlainExponentLimit;
             const DoubleDouble ax_dd =
-                std::fabs(ax) <= half_limit ? DoubleDouble{ax, 0.0}
-                                            : dd_scale(x <= 0.375 || y > 0.375 ? dd_log({x, x_lo}) : dd_log1p({-y, -y_lo}), a);
-            const DoubleDouble by_dd =
-                std::fabs(by) <= half_limit ? DoubleDouble{by, 0.0}
-                                            : dd_scale(x <= 0.375 ? dd_log1p({-x, -x_lo}) : dd_log({y, y_lo}), b);
+                std::fabs(ax) <= half_limit
+                    ? DoubleDouble{ax, 0.0}
+                    : dd_scale(x <= 0.375 || y > 0.375 ? dd_log({x, x_lo}) : dd_log1p({-y, -y_lo}), a);
+            const DoubleDouble by_dd = std::fabs(by) <= half_limit
+                                           ? DoubleDouble{by, 0.0}
+                                           : dd_scale(x <= 0.375 ? dd_log1p({-x, -x_lo}) : dd_log({y, y_lo}), b);
             return dd_add(dd_add(ax_dd, by_dd), {-u, 0.0});
         };
         if (a0 >= 1.0) return exp_mu_dd(minus(terms.log_part));

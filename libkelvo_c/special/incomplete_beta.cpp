@@ -242,8 +242,8 @@ namespace {
 
 // I_x(a, b) - I_x(a + n, b) for a positive integer n, as a finite sum of the terms of the
 // recurrence, scaled by exp(-mu) while summing when the terms could overflow; the prefactor
-// at the exact x, from the shape terms of (a, b). Term i of the sum carries x^i: at x.hi (1 + e), e = x.lo/x.hi, it gains
-// the factor 1 + i e to first order, so the sum gains e times the sum of i times the terms.
+// at the exact x, from the shape terms of (a, b). Term i of the sum carries x^i: at x.hi (1 + e), e = x.lo/x.hi, it
+// gains the factor 1 + i e to first order, so the sum gains e times the sum of i times the terms.
 double recurrence_sum(double av, double bv, DoubleDouble x, DoubleDouble y, int nv, double eps,
                       const BetaShapeTerms &terms) {
     const double xv = x.hi;
@@ -613,62 +613,56 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
     bool lower_is_w = true;
     double tolerance = 15.0 * eps;
     switch (method) {
-        case Method::fp:
-            lower = fpser_(&a0, &b0, &x0, &eps);
-            break;
-        case Method::ap:
-            lower = apser_(&a0, &b0, &x0, &eps);
-            lower_is_w = false;
-            break;
-        case Method::bp:
-            lower = power_series(a0, b0, {x0, x0_lo}, eps, beta_shape_terms(a0, b0));
-            break;
-        case Method::bq:
-            lower = power_series(b0, a0, {y0, y0_lo}, eps, beta_shape_terms(b0, a0));
-            lower_is_w = false;
-            break;
-        case Method::cf:
-            lower = continued_fraction(a0, b0, {x0, x0_lo}, {y0, y0_lo}, lambda, tolerance);
-            break;
-        case Method::ba: {
-            lower = asymptotic_expansion(a0, b0, exact_lambda, 100.0 * eps);
-            break;
+    case Method::fp: lower = fpser_(&a0, &b0, &x0, &eps); break;
+    case Method::ap:
+        lower = apser_(&a0, &b0, &x0, &eps);
+        lower_is_w = false;
+        break;
+    case Method::bp: lower = power_series(a0, b0, {x0, x0_lo}, eps, beta_shape_terms(a0, b0)); break;
+    case Method::bq:
+        lower = power_series(b0, a0, {y0, y0_lo}, eps, beta_shape_terms(b0, a0));
+        lower_is_w = false;
+        break;
+    case Method::cf: lower = continued_fraction(a0, b0, {x0, x0_lo}, {y0, y0_lo}, lambda, tolerance); break;
+    case Method::ba: {
+        lower = asymptotic_expansion(a0, b0, exact_lambda, 100.0 * eps);
+        break;
+    }
+    case Method::gr:
+    case Method::gr_without_bup: {
+        lower = 0.0;
+        if (method == Method::gr) {
+            int n = 20;
+            lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps, beta_shape_terms(b0, a0));
+            b0 += n;
         }
-        case Method::gr:
-        case Method::gr_without_bup: {
-            lower = 0.0;
-            if (method == Method::gr) {
-                int n = 20;
-                lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps, beta_shape_terms(b0, a0));
-                b0 += n;
+        int ierr1;
+        gamma_expansion(b0, a0, {y0, y0_lo}, {x0, x0_lo}, &lower, tolerance, &ierr1);
+        lower_is_w = false;
+        break;
+    }
+    case Method::up: {
+        int n = static_cast<int>(b0);
+        b0 -= n;
+        if (b0 == 0.0) {
+            n -= 1;
+            b0 = 1.0;
+        }
+        // Every sum and series below is at the shapes (a0, b0), in one order or the other.
+        const BetaShapeTerms terms = beta_shape_terms(a0, b0);
+        lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps, terms);
+        if (x0 <= 0.7) {
+            lower += power_series(a0, b0, {x0, x0_lo}, eps, terms);
+        } else {
+            if (a0 <= 15.0) {
+                lower += recurrence_sum(a0, b0, {x0, x0_lo}, {y0, y0_lo}, 20, eps, terms);
+                a0 += 20.0;
             }
             int ierr1;
-            gamma_expansion(b0, a0, {y0, y0_lo}, {x0, x0_lo}, &lower, tolerance, &ierr1);
-            lower_is_w = false;
-            break;
+            gamma_expansion(a0, b0, {x0, x0_lo}, {y0, y0_lo}, &lower, tolerance, &ierr1);
         }
-        case Method::up: {
-            int n = static_cast<int>(b0);
-            b0 -= n;
-            if (b0 == 0.0) {
-                n -= 1;
-                b0 = 1.0;
-            }
-            // Every sum and series below is at the shapes (a0, b0), in one order or the other.
-            const BetaShapeTerms terms = beta_shape_terms(a0, b0);
-            lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps, terms);
-            if (x0 <= 0.7) {
-                lower += power_series(a0, b0, {x0, x0_lo}, eps, terms);
-            } else {
-                if (a0 <= 15.0) {
-                    lower += recurrence_sum(a0, b0, {x0, x0_lo}, {y0, y0_lo}, 20, eps, terms);
-                    a0 += 20.0;
-                }
-                int ierr1;
-                gamma_expansion(a0, b0, {x0, x0_lo}, {y0, y0_lo}, &lower, tolerance, &ierr1);
-            }
-            break;
-        }
+        break;
+    }
     }
     double first = lower_is_w ? lower : 0.5 + (0.5 - lower);
     double second = lower_is_w ? 0.5 + (0.5 - lower) : lower;

@@ -160,8 +160,8 @@ double series(double a, double y, double s, double z) {
     const double c1 = -s * z;
     const double c2 = -s * (1.0 + c1);
     const double c3 = s * ((0.5 * c1 + (2.0 - a)) * c1 + (2.5 - 1.5 * a));
-    const double c4 = -s * (((c1 / 3.0 + (2.5 - 1.5 * a)) * c1 + ((a - 6.0) * a + 7.0)) * c1 +
-                            ((11.0 * a - 46.0) * a + 47.0) / 6.0);
+    const double c4 =
+        -s * (((c1 / 3.0 + (2.5 - 1.5 * a)) * c1 + ((a - 6.0) * a + 7.0)) * c1 + ((11.0 * a - 46.0) * a + 47.0) / 6.0);
     const double c5 = -s * ((((-c1 / 4.0 + (11.0 * a - 17.0) / 6.0) * c1 + ((-3.0 * a + 13.0) * a - 13.0)) * c1 +
                              0.5 * (((2.0 * a - 25.0) * a + 72.0) * a - 61.0)) *
                                 c1 +

@@ -9,9 +9,9 @@
 namespace {
 
 struct MachineConstants {
-    double precision;   // base times unit roundoff, 2^-52
-    double smallest;    // smallest positive normalized magnitude
-    double largest;     // largest finite magnitude
+    double precision;  // base times unit roundoff, 2^-52
+    double smallest;   // smallest positive normalized magnitude
+    double largest;    // largest finite magnitude
     int base;
     int min_exponent;
     int max_exponent;
@@ -37,10 +37,10 @@ extern "C" {
 
 double spmpar_(int *i) {
     switch (*i) {
-        case 1: return machine().precision;
-        case 2: return machine().smallest;
-        case 3: return machine().largest;
-        default: return 0.0;
+    case 1: return machine().precision;
+    case 2: return machine().smallest;
+    case 3: return machine().largest;
+    default: return 0.0;
     }
 }
 
@@ -48,15 +48,15 @@ int largestint_(void) { return 0x7fffffff; }
 
 int ipmpar_(int *i) {
     switch (*i) {
-        case 3: return largestint_();
-        case 4: return machine().base;
-        case 9: return machine().min_exponent;
-        case 10: return machine().max_exponent;
-        default: {
-            // An untranslated console line, as the rest of the numerical layer writes them.
-            kelvo::print_line("ipmpar called with wrong argument");
-            return 0;
-        }
+    case 3: return largestint_();
+    case 4: return machine().base;
+    case 9: return machine().min_exponent;
+    case 10: return machine().max_exponent;
+    default: {
+        // An untranslated console line, as the rest of the numerical layer writes them.
+        kelvo::print_line("ipmpar called with wrong argument");
+        return 0;
+    }
     }
 }
 

@@ -23,10 +23,10 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 // ---- machine constants ----
 // The values spmpar_, ipmpar_ and exparg_ read from dlamch, fixed here by the IEEE double
 // format so that the kernels test against constants instead of calling out on every use.
-constexpr double kMachinePrecision = 0x1p-52;                                // spmpar_(1)
-constexpr double kSmallestNormal = 0x1p-1022;                                // spmpar_(2)
-constexpr double kLargestDouble = std::numeric_limits<double>::max();        // spmpar_(3)
-constexpr int kLargestInt = 0x7fffffff;                                      // ipmpar_(3)
+constexpr double kMachinePrecision = 0x1p-52;                          // spmpar_(1)
+constexpr double kSmallestNormal = 0x1p-1022;                          // spmpar_(2)
+constexpr double kLargestDouble = std::numeric_limits<double>::max();  // spmpar_(3)
+constexpr int kLargestInt = 0x7fffffff;                                // ipmpar_(3)
 // exparg_(0) and exparg_(1): the exponent range of exp, 1024 and -1022 times ln 2 (to the
 // digits exparg_ uses), less a margin of 1e-5 relative; formed as exparg_ forms them.
 constexpr double kExpArgLargest = 0.99999 * (1024 * 0.69314718055995);
@@ -40,8 +40,7 @@ static_assert(std::numeric_limits<double>::min_exponent == -1021 && std::numeric
 // The recurrence of the beta ratio scales its terms by exp(-mu) and its prefactor by exp(mu)
 // for this mu, the smaller of the exponent limits of exp as whole numbers (708); both
 // exponentials are fixed numbers, formed once.
-constexpr int kScaleExponent =
-    std::min(static_cast<int>(-kExpArgMostNegative), static_cast<int>(kExpArgLargest));
+constexpr int kScaleExponent = std::min(static_cast<int>(-kExpArgMostNegative), static_cast<int>(kExpArgLargest));
 inline const double kExpOfScale = std::exp(static_cast<double>(kScaleExponent));
 inline const double kExpOfMinusScale = std::exp(-static_cast<double>(kScaleExponent));
 
@@ -317,7 +316,6 @@ inline void reduce_by_two(DoubleDouble v, double *m, double *m_lo, int *k) {
     *k = e;
 }
 
-
 // a ln x - x in double length for x = 2^k m > 0 (m and k from reduce_by_two): ln x =
 // k ln 2 + ln m with |ln m| <= 0.35 from the library logarithm, whose rounding (at most
 // 2.8e-17) a multiplies (below 6e-16 for the shapes a < 20 of the ratios); the product and
@@ -365,7 +363,6 @@ inline DoubleDouble scaled_rlog(double a, double x, double rlog_z) {
     const double hi = two_sum(s, e1 + e3 - e2 - a * log_l.lo, &e4);
     return {hi, e4};
 }
-
 
 // e^(a ln x - x) for a < 20, x >= 0; x = 0 or infinity keeps the limits of the double form.
 // While |a ln x| + x is at most 16 (bounded here by the binary exponent of x), the exponent

@@ -27,8 +27,7 @@ double gennch_(double *df, double *xnonc) {
 }
 
 double gennf_(double *dfn, double *dfd, double *xnonc) {
-    return with_current_source(
-        [&](auto &u) { return noncentral_f_deviate(u, global_caches, *dfn, *dfd, *xnonc); });
+    return with_current_source([&](auto &u) { return noncentral_f_deviate(u, global_caches, *dfn, *dfd, *xnonc); });
 }
 
 void fill_genbet(double *out, int64_t count, double *aa, double *bb) {

@@ -42,8 +42,8 @@ struct BinomialSetup {
     double p = 0.0, q = 0.0, xnp = 0.0;
     double qn = 0.0, r = 0.0, g = 0.0;  // inversion
     int m = 0;                          // BTPE
-    double fm = 0.0, xnpq = 0.0, p1 = 0.0, xm = 0.0, xl = 0.0, xr = 0.0, c = 0.0, xll = 0.0,
-           xlr = 0.0, p2 = 0.0, p3 = 0.0, p4 = 0.0;
+    double fm = 0.0, xnpq = 0.0, p1 = 0.0, xm = 0.0, xl = 0.0, xr = 0.0, c = 0.0, xll = 0.0, xlr = 0.0, p2 = 0.0,
+           p3 = 0.0, p4 = 0.0;
 };
 
 // BTPE's explicit evaluation of f(m + d) / f(m) for |d| up to kSpan, each value as the
@@ -53,8 +53,8 @@ struct BinomialSetup {
 struct BinomialRatios {
     static constexpr int kSpan = 64;
     std::array<double, kSpan + 1> up{}, down{};
-    int up_known = 0;          // up[0..up_known] hold values
-    uint64_t down_known = 0;   // bit d - 1: down[d] holds its value
+    int up_known = 0;         // up[0..up_known] hold values
+    uint64_t down_known = 0;  // bit d - 1: down[d] holds its value
 };
 
 struct BinomialCache {
@@ -72,10 +72,10 @@ struct PoissonCache {
     double omega = 0.0, b1 = 0.0, b2 = 0.0, c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0, c = 0.0;
 
     double table_mu = -1.0e37;
-    int table_m = 0;          // max(1, floor(mu)): where a large uniform starts its search
-    int table_known = 0;      // pt[0] = p0 and pt[1..table_known] the cumulative probabilities
-    double p0 = 0.0;          // exp(-mu): the probability of 0
-    double p_last = 0.0;      // the probability of table_known
+    int table_m = 0;      // max(1, floor(mu)): where a large uniform starts its search
+    int table_known = 0;  // pt[0] = p0 and pt[1..table_known] the cumulative probabilities
+    double p0 = 0.0;      // exp(-mu): the probability of 0
+    double p_last = 0.0;  // the probability of table_known
     std::array<double, 36> pt{};
 };
 

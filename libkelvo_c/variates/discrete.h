@@ -197,8 +197,8 @@ int btpe(U &source, const BinomialSetup &b, BinomialRatios *t) {
         double z = n + 1.0 - b.fm;
         double w = n - ix + 1.0;
         double bound = (n - b.m + 0.5) * std::log(z / w) + b.xm * std::log(f1 / x1) +
-                       (ix - b.m) * std::log(w * p / (x1 * q)) + stirling(f1) + stirling(z) +
-                       stirling(x1) + stirling(w);
+                       (ix - b.m) * std::log(w * p / (x1 * q)) + stirling(f1) + stirling(z) + stirling(x1) +
+                       stirling(w);
         if (alv <= bound) return ix;
     }
 }
@@ -234,8 +234,8 @@ namespace poisson_detail {
 constexpr double kLargestPoissonMean = 2.0e9;
 
 constexpr double kFactorial[10] = {1, 1, 2, 6, 24, 120, 720, 5040, 40320, 362880};
-constexpr double pa0 = -0.5, pa1 = 0.3333333, pa2 = -0.2500068, pa3 = 0.2000118, pa4 = -0.1661269,
-                 pa5 = 0.1421878, pa6 = -0.1384794, pa7 = 0.125006;
+constexpr double pa0 = -0.5, pa1 = 0.3333333, pa2 = -0.2500068, pa3 = 0.2000118, pa4 = -0.1661269, pa5 = 0.1421878,
+                 pa6 = -0.1384794, pa7 = 0.125006;
 
 // PD's set-ups and the start of the table, on a change of mean (out of line).
 [[gnu::noinline]] inline void set_up_first(PoissonCache &c, double mu) {
@@ -282,8 +282,9 @@ inline Probabilities procedure_f(const PoissonCache &pd, double mu, int k, doubl
         del = del - 4.8 * (del * del * del);
         double v = difmuk / fk;
         if (std::fabs(v) <= 0.25) {
-            r.px = fk * v * v * (((((((pa7 * v + pa6) * v + pa5) * v + pa4) * v + pa3) * v + pa2) * v + pa1) * v + pa0) -
-                   del;
+            r.px =
+                fk * v * v * (((((((pa7 * v + pa6) * v + pa5) * v + pa4) * v + pa3) * v + pa2) * v + pa1) * v + pa0) -
+                del;
         } else {
             r.px = fk * std::log(1.0 + v) - difmuk - del;
         }
@@ -344,8 +345,8 @@ int table(U &source, PoissonCache &c, double mu) {
 // PD from step P on, when steps N and S have not settled the draw: g the normal sample, k
 // its integer part, u the squeeze's uniform (out of line: most draws end before).
 template <class U>
-[[gnu::noinline]] int pd_rest(U &source, DeviateCaches &caches, double mu, double g, int k, double fk,
-                               double difmuk, double u) {
+[[gnu::noinline]] int pd_rest(U &source, DeviateCaches &caches, double mu, double g, int k, double fk, double difmuk,
+                              double u) {
     PoissonCache &c = caches.poisson;
     // Step P: the constants of the normal approximation, keyed separately.
     if (mu != c.mu2) set_up_second(c, mu);

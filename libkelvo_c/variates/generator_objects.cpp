@@ -67,7 +67,9 @@ int kelvo_generator_get_stream(const kelvo_generator *g) { return g->generator.c
 
 void kelvo_generator_set_stream(kelvo_generator *g, int v) { g->generator.select_virtual_generator(v); }
 
-int kelvo_generator_set_stream_seed(kelvo_generator *g, int v, const double *seeds) { return g->generator.set_seed(v, seeds); }
+int kelvo_generator_set_stream_seed(kelvo_generator *g, int v, const double *seeds) {
+    return g->generator.set_seed(v, seeds);
+}
 
 void kelvo_generator_get_stream_state(kelvo_generator *g, int v, double *state) { g->generator.get_state(v, state); }
 
@@ -176,8 +178,7 @@ void kelvo_fill_gennch(kelvo_generator *g, double *out, int64_t count, double df
 }
 
 void kelvo_fill_gennf(kelvo_generator *g, double *out, int64_t count, double dfn, double dfd, double xnonc) {
-    fill_from(g, out, count,
-              [&](auto &u, DeviateCaches &c) { return noncentral_f_deviate(u, c, dfn, dfd, xnonc); });
+    fill_from(g, out, count, [&](auto &u, DeviateCaches &c) { return noncentral_f_deviate(u, c, dfn, dfd, xnonc); });
 }
 
 void kelvo_fill_ignbin(kelvo_generator *g, double *out, int64_t count, int n, double pp) {

@@ -11,13 +11,9 @@
 namespace {
 
 // 1-based element (i, j) of a column-major matrix with leading dimension ld.
-inline double &at(double *a, int ld, int i, int j) {
-    return a[(i - 1) + static_cast<long>(j - 1) * ld];
-}
+inline double &at(double *a, int ld, int i, int j) { return a[(i - 1) + static_cast<long>(j - 1) * ld]; }
 
-void report_not_positive_definite() {
-    kelvo::print_line("Rand: COV not positive definite");
-}
+void report_not_positive_definite() { kelvo::print_line("Rand: COV not positive definite"); }
 
 }  // namespace
 
@@ -34,8 +30,7 @@ double sdot_(int *n, double *x, int *incx, double *y, int *incy) {
         int m = *n % 5;
         for (int i = 0; i < m; ++i) s += x[i] * y[i];
         for (int i = m; i < *n; i += 5)
-            s = s + x[i] * y[i] + x[i + 1] * y[i + 1] + x[i + 2] * y[i + 2] + x[i + 3] * y[i + 3] +
-                x[i + 4] * y[i + 4];
+            s = s + x[i] * y[i] + x[i + 1] * y[i + 1] + x[i + 2] * y[i + 2] + x[i + 3] * y[i + 3] + x[i + 4] * y[i + 4];
         return s;
     }
     long ix = *incx < 0 ? static_cast<long>(1 - *n) * *incx : 0;

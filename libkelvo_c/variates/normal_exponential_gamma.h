@@ -98,7 +98,10 @@ double standard_normal(U &source, DeviateCaches &) {
     // half-normal, the rest the position ustar within it.
     int sg, i;
     double u, ustar;
-    if constexpr (requires { requires U::kUniformBits > 6; }) {
+    if constexpr (requires {
+                      requires U::kUniformBits >
+                      6;
+                  }) {
         // The uniform is x 2^-B for a B-bit draw x, and every step below is exact on it: u
         // is 1 - x 2^-B, sg is x < 2^(B-1), 32 ((u + u) - sg) is y 2^-(B-6) with y =
         // 2^(B-1) - (x mod 2^(B-1)), i its integer part and ustar the rest. Taken from the
@@ -167,8 +170,8 @@ double standard_exponential(U &source, DeviateCaches &) {
 namespace gamma_detail {
 
 // GD's set-ups, computed on a miss (out of line: a repeated shape never needs them).
-constexpr double q1 = 0.04166669f, q2 = 0.02083148f, q3 = 0.00801191f, q4 = 0.00144121f,
-                 q5 = -0.00007388f, q6 = 0.00024511f, q7 = 0.0002424f;
+constexpr double q1 = 0.04166669f, q2 = 0.02083148f, q3 = 0.00801191f, q4 = 0.00144121f, q5 = -0.00007388f,
+                 q6 = 0.00024511f, q7 = 0.0002424f;
 constexpr double sqrt32 = 5.656854f;
 
 [[gnu::noinline]] inline void set_up_first(GammaSetup &g, double a) {
@@ -208,8 +211,8 @@ inline GammaSetup &setup_for(GammaCache &cache, double a) {
     return e;
 }
 
-constexpr double a1 = 0.3333333f, a2 = -0.250003f, a3 = 0.2000062f, a4 = -0.1662921f,
-                 a5 = 0.1423657f, a6 = -0.1367177f, a7 = 0.1233795f;
+constexpr double a1 = 0.3333333f, a2 = -0.250003f, a3 = 0.2000062f, a4 = -0.1662921f, a5 = 0.1423657f, a6 = -0.1367177f,
+                 a7 = 0.1233795f;
 constexpr double e1 = 1.0, e2 = 0.4999897f, e3 = 0.166829f, e4 = 0.0407753f, e5 = 0.010293f;
 
 // Q(t, v): the logarithm of the ratio of the gamma density at x = (s + t/2)^2 to the normal

@@ -63,26 +63,42 @@ const std::vector<Law> kLaws = {
          a[4] = pick(i / 3, {0.3, 0.55}), a[5] = 1.0 - a[4];
      }},
     {"cdfchi", 4, 3, call4<cdfchi_>, array4<kelvo_cdfchi_array>,
-     [](int i, double *a) { a[2] = 10.0 * unit(i), a[3] = pick(i, {3.7, 1.0, 12.0}); }},
+     [](int i, double *a) {
+         a[2] = 10.0 * unit(i), a[3] = pick(i, {3.7, 1.0, 12.0});
+     }},
     {"cdfchn", 5, 4, call5<cdfchn_>, array5<kelvo_cdfchn_array>,
-     [](int i, double *a) { a[2] = 12.0 * unit(i), a[3] = pick(i, {3.0, 8.0}), a[4] = pick(i / 2, {2.0, 0.5}); }},
+     [](int i, double *a) {
+         a[2] = 12.0 * unit(i), a[3] = pick(i, {3.0, 8.0}), a[4] = pick(i / 2, {2.0, 0.5});
+     }},
     {"cdff", 5, 4, call5<cdff_>, array5<kelvo_cdff_array>,
-     [](int i, double *a) { a[2] = 5.0 * unit(i), a[3] = pick(i, {3.0, 1.5}), a[4] = pick(i / 2, {7.5, 20.0}); }},
+     [](int i, double *a) {
+         a[2] = 5.0 * unit(i), a[3] = pick(i, {3.0, 1.5}), a[4] = pick(i / 2, {7.5, 20.0});
+     }},
     {"cdffnc", 6, 5, call6<cdffnc_>, array6<kelvo_cdffnc_array>,
-     [](int i, double *a) { a[2] = 5.0 * unit(i), a[3] = 3.0, a[4] = pick(i, {7.5, 12.0}), a[5] = 2.0; }},
+     [](int i, double *a) {
+         a[2] = 5.0 * unit(i), a[3] = 3.0, a[4] = pick(i, {7.5, 12.0}), a[5] = 2.0;
+     }},
     {"cdfgam", 5, 4, call5<cdfgam_>, array5<kelvo_cdfgam_array>,
-     [](int i, double *a) { a[2] = 6.0 * unit(i), a[3] = pick(i, {2.5, 0.8}), a[4] = pick(i / 2, {1.0, 3.0}); }},
+     [](int i, double *a) {
+         a[2] = 6.0 * unit(i), a[3] = pick(i, {2.5, 0.8}), a[4] = pick(i / 2, {1.0, 3.0});
+     }},
     {"cdfnbn", 6, 4, call6<cdfnbn_>, array6<kelvo_cdfnbn_array>,
      [](int i, double *a) {
          a[2] = i % 3 == 0 ? i % 9 : 25.0 * unit(i), a[3] = pick(i, {5.0, 2.5});
          a[4] = pick(i / 2, {0.3, 0.6}), a[5] = 1.0 - a[4];
      }},
     {"cdfnor", 5, 4, call5<cdfnor_>, array5<kelvo_cdfnor_array>,
-     [](int i, double *a) { a[2] = 8.0 * unit(i) - 4.0, a[3] = pick(i, {0.0, 2.0}), a[4] = pick(i / 2, {1.0, 0.5}); }},
+     [](int i, double *a) {
+         a[2] = 8.0 * unit(i) - 4.0, a[3] = pick(i, {0.0, 2.0}), a[4] = pick(i / 2, {1.0, 0.5});
+     }},
     {"cdfpoi", 4, 3, call4<cdfpoi_>, array4<kelvo_cdfpoi_array>,
-     [](int i, double *a) { a[3] = pick(i, {10.0, 2.5, 40.0}), a[2] = i % 3 == 0 ? i % 30 : 2.0 * a[3] * unit(i); }},
+     [](int i, double *a) {
+         a[3] = pick(i, {10.0, 2.5, 40.0}), a[2] = i % 3 == 0 ? i % 30 : 2.0 * a[3] * unit(i);
+     }},
     {"cdft", 4, 3, call4<cdft_>, array4<kelvo_cdft_array>,
-     [](int i, double *a) { a[2] = 8.0 * unit(i) - 4.0, a[3] = pick(i, {5.3, 1.0, 30.0}); }},
+     [](int i, double *a) {
+         a[2] = 8.0 * unit(i) - 4.0, a[3] = pick(i, {5.3, 1.0, 30.0});
+     }},
 };
 
 constexpr int kElements = 600;
@@ -188,13 +204,14 @@ TEST(DriverArrays, NoElementsAndWhichOutOfRange) {
     int status = 7;
     double bound = kUnwritten;
     int64_t failed = -1;
-    EXPECT_EQ(kelvo_cdfbin_array(2, 0, c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(),
-                                 c[5].data(), &status, &bound, &failed), 0);
+    EXPECT_EQ(kelvo_cdfbin_array(2, 0, c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(), c[5].data(),
+                                 &status, &bound, &failed),
+              0);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(bound, kUnwritten);
-    EXPECT_EQ(kelvo_cdfchi_array(4, 1, c[0].data(), c[1].data(), c[2].data(), c[3].data(), &status, &bound,
-                                 &failed), 0);
+    EXPECT_EQ(kelvo_cdfchi_array(4, 1, c[0].data(), c[1].data(), c[2].data(), c[3].data(), &status, &bound, &failed),
+              0);
     EXPECT_EQ(status, -1);
     EXPECT_EQ(bound, 3.0);
     EXPECT_EQ(failed, 0);

@@ -3,8 +3,14 @@
 #pragma once
 
 template <auto F>
-int call4(int *w, double *a, int *s, double *b) { return F(w, a, a + 1, a + 2, a + 3, s, b); }
+int call4(int *w, double *a, int *s, double *b) {
+    return F(w, a, a + 1, a + 2, a + 3, s, b);
+}
 template <auto F>
-int call5(int *w, double *a, int *s, double *b) { return F(w, a, a + 1, a + 2, a + 3, a + 4, s, b); }
+int call5(int *w, double *a, int *s, double *b) {
+    return F(w, a, a + 1, a + 2, a + 3, a + 4, s, b);
+}
 template <auto F>
-int call6(int *w, double *a, int *s, double *b) { return F(w, a, a + 1, a + 2, a + 3, a + 4, a + 5, s, b); }
+int call6(int *w, double *a, int *s, double *b) {
+    return F(w, a, a + 1, a + 2, a + 3, a + 4, a + 5, s, b);
+}

@@ -34,16 +34,11 @@ struct Driver {
 };
 
 const std::map<std::string, Driver> kDrivers = {
-    {"cdfbet", {6, 4, {0, 2, 4, 5}, call6<cdfbet_>}},
-    {"cdfbin", {6, 4, {0, 2, 3, 4}, call6<cdfbin_>}},
-    {"cdfchi", {4, 3, {0, 2, 3}, call4<cdfchi_>}},
-    {"cdfchn", {5, 4, {0, 2, 3, 4}, call5<cdfchn_>}},
-    {"cdff", {5, 4, {0, 2, 3, 4}, call5<cdff_>}},
-    {"cdffnc", {6, 5, {0, 2, 3, 4, 5}, call6<cdffnc_>}},
-    {"cdfgam", {5, 4, {0, 2, 3, 4}, call5<cdfgam_>}},
-    {"cdfnbn", {6, 4, {0, 2, 3, 4}, call6<cdfnbn_>}},
-    {"cdfnor", {5, 4, {0, 2, 3, 4}, call5<cdfnor_>}},
-    {"cdfpoi", {4, 3, {0, 2, 3}, call4<cdfpoi_>}},
+    {"cdfbet", {6, 4, {0, 2, 4, 5}, call6<cdfbet_>}}, {"cdfbin", {6, 4, {0, 2, 3, 4}, call6<cdfbin_>}},
+    {"cdfchi", {4, 3, {0, 2, 3}, call4<cdfchi_>}},    {"cdfchn", {5, 4, {0, 2, 3, 4}, call5<cdfchn_>}},
+    {"cdff", {5, 4, {0, 2, 3, 4}, call5<cdff_>}},     {"cdffnc", {6, 5, {0, 2, 3, 4, 5}, call6<cdffnc_>}},
+    {"cdfgam", {5, 4, {0, 2, 3, 4}, call5<cdfgam_>}}, {"cdfnbn", {6, 4, {0, 2, 3, 4}, call6<cdfnbn_>}},
+    {"cdfnor", {5, 4, {0, 2, 3, 4}, call5<cdfnor_>}}, {"cdfpoi", {4, 3, {0, 2, 3}, call4<cdfpoi_>}},
     {"cdft", {4, 3, {0, 2, 3}, call4<cdft_>}},
 };
 
@@ -63,8 +58,7 @@ Result run(const std::string &name, int which, Args args) {
 }
 
 bool has_complement(const std::string &name, int which) {
-    return which == 1 || (name == "cdfbet" && which == 2) ||
-           ((name == "cdfbin" || name == "cdfnbn") && which == 4);
+    return which == 1 || (name == "cdfbet" && which == 2) || ((name == "cdfbin" || name == "cdfnbn") && which == 4);
 }
 
 double relative(double got, double want) { return kelvo_test::relative_error(got, want); }
@@ -104,7 +98,8 @@ TEST(Drivers, SmallAnswersAgreeWithMpmath) {
         // divided by how fast the tail moves with the answer (as its power 0.001 in the worst
         // row, beta X with A = 0.001), adds the rest: measured worst 2.09e-13.
         for (size_t k = 0; k < row.expected.size(); ++k)
-            EXPECT_LE(relative(r.args[sought + k], row.expected[k]), 2.5e-13) << row.text << "  got " << r.args[sought + k];
+            EXPECT_LE(relative(r.args[sought + k], row.expected[k]), 2.5e-13)
+                << row.text << "  got " << r.args[sought + k];
     }
 }
 
@@ -172,47 +167,72 @@ TEST(Drivers, StatusesAndBounds) {
     const double below_one = 0.9999999999999999;
     const Case cases[] = {
         // which out of range.
-        {"cdfbet", 0, {}, -1, 1}, {"cdfbet", 5, {}, -1, 4}, {"cdffnc", 6, {}, -1, 5},
-        {"cdft", 4, {}, -1, 3}, {"cdfchi", 4, {}, -1, 3}, {"cdfpoi", 4, {}, -1, 3},
+        {"cdfbet", 0, {}, -1, 1},
+        {"cdfbet", 5, {}, -1, 4},
+        {"cdffnc", 6, {}, -1, 5},
+        {"cdft", 4, {}, -1, 3},
+        {"cdfchi", 4, {}, -1, 3},
+        {"cdfpoi", 4, {}, -1, 3},
         {"cdfnor", -3, {}, -1, 1},
         // Range checks in order: P, Q, then the others.
-        {"cdfbet", 2, {-0.1, 0.5, 0, 0, 1, 1}, -2, 0}, {"cdfbet", 2, {1.1, 0.5, 0, 0, 1, 1}, -2, 1},
-        {"cdfbet", 2, {0.5, -0.1, 0, 0, 1, 1}, -3, 0}, {"cdfbet", 2, {0.5, 1.1, 0, 0, 1, 1}, -3, 1},
-        {"cdfbet", 1, {0, 0, -0.1, 1.1, 1, 1}, -4, 0}, {"cdfbet", 1, {0, 0, 1.1, 0.5, 1, 1}, -4, 1},
-        {"cdfbet", 1, {0, 0, 0.5, -0.5, 1, 1}, -5, 0}, {"cdfbet", 1, {0, 0, 0.5, 1.5, 1, 1}, -5, 1},
-        {"cdfbet", 1, {0, 0, 0.5, 0.5, 0, 1}, -6, 0}, {"cdfbet", 1, {0, 0, 0.5, 0.5, 1, -2}, -7, 0},
+        {"cdfbet", 2, {-0.1, 0.5, 0, 0, 1, 1}, -2, 0},
+        {"cdfbet", 2, {1.1, 0.5, 0, 0, 1, 1}, -2, 1},
+        {"cdfbet", 2, {0.5, -0.1, 0, 0, 1, 1}, -3, 0},
+        {"cdfbet", 2, {0.5, 1.1, 0, 0, 1, 1}, -3, 1},
+        {"cdfbet", 1, {0, 0, -0.1, 1.1, 1, 1}, -4, 0},
+        {"cdfbet", 1, {0, 0, 1.1, 0.5, 1, 1}, -4, 1},
+        {"cdfbet", 1, {0, 0, 0.5, -0.5, 1, 1}, -5, 0},
+        {"cdfbet", 1, {0, 0, 0.5, 1.5, 1, 1}, -5, 1},
+        {"cdfbet", 1, {0, 0, 0.5, 0.5, 0, 1}, -6, 0},
+        {"cdfbet", 1, {0, 0, 0.5, 0.5, 1, -2}, -7, 0},
         {"cdfbet", 3, {0.5, 0.5, 0.5, 0.5, -1, -2}, -7, 0},  // A is computed: not checked
-        {"cdfbet", 2, {0.3, 0.6, 0, 0, 1, 1}, 3, 1}, {"cdfbet", 1, {0, 0, 0.3, 0.6, 1, 1}, 4, 1},
-        {"cdfbin", 1, {0, 0, 7, 5, 0.3, 0.7}, -4, 5}, {"cdfbin", 1, {0, 0, 1, 0, 0.3, 0.7}, -5, 0},
+        {"cdfbet", 2, {0.3, 0.6, 0, 0, 1, 1}, 3, 1},
+        {"cdfbet", 1, {0, 0, 0.3, 0.6, 1, 1}, 4, 1},
+        {"cdfbin", 1, {0, 0, 7, 5, 0.3, 0.7}, -4, 5},
+        {"cdfbin", 1, {0, 0, 1, 0, 0.3, 0.7}, -5, 0},
         {"cdfbin", 3, {0.5, 0.5, 7, 5, 0.3, 0.7}, 0, -999},  // XN computed: S > XN not checked
-        {"cdfbin", 1, {0, 0, 1, 5, 0.3, 0.8}, 4, 1}, {"cdfbin", 1, {0, 0, 1, 5, 1.3, 0.8}, -6, 1},
+        {"cdfbin", 1, {0, 0, 1, 5, 0.3, 0.8}, 4, 1},
+        {"cdfbin", 1, {0, 0, 1, 5, 1.3, 0.8}, -6, 1},
         {"cdfbin", 1, {0, 0, 1, 5, 0.3, -0.8}, -7, 0},
         {"cdfbin", 2, {0.5, 0.0, 1, 5, 0.3, 0.7}, 3, 1},  // Q = 0 passes the binomial check
-        {"cdfchi", 2, {0.5, 0.0, 0, 3}, -3, 0}, {"cdfchi", 1, {0, 0, -1, 3}, -4, 0},
-        {"cdfchi", 1, {0, 0, 1, 0}, -5, 0}, {"cdfchi", 2, {0.5, 0.6, 0, 3}, 3, 1},
-        {"cdfchn", 2, {1.0, 0.0, 0, 3, 1}, -2, below_one}, {"cdfchn", 2, {-0.5, 0.0, 0, 3, 1}, -2, 0},
-        {"cdfchn", 1, {0, 0, -1, 3, 1}, -4, 0}, {"cdfchn", 1, {0, 0, 1, 0, 1}, -5, 0},
+        {"cdfchi", 2, {0.5, 0.0, 0, 3}, -3, 0},
+        {"cdfchi", 1, {0, 0, -1, 3}, -4, 0},
+        {"cdfchi", 1, {0, 0, 1, 0}, -5, 0},
+        {"cdfchi", 2, {0.5, 0.6, 0, 3}, 3, 1},
+        {"cdfchn", 2, {1.0, 0.0, 0, 3, 1}, -2, below_one},
+        {"cdfchn", 2, {-0.5, 0.0, 0, 3, 1}, -2, 0},
+        {"cdfchn", 1, {0, 0, -1, 3, 1}, -4, 0},
+        {"cdfchn", 1, {0, 0, 1, 0, 1}, -5, 0},
         {"cdfchn", 1, {0, 0, 1, 3, -1}, -6, 0},
-        {"cdff", 1, {0, 0, -1, 3, 4}, -4, 0}, {"cdff", 1, {0, 0, 1, 0, 4}, -5, 0},
-        {"cdff", 1, {0, 0, 1, 3, 0}, -6, 0}, {"cdff", 3, {0.5, 0.0, 1, 3, 4}, -3, 0},
-        {"cdffnc", 2, {1.0, 0.0, 0, 3, 4, 1}, -2, below_one}, {"cdffnc", 1, {0, 0, 1, 3, 4, -1}, -7, 0},
-        {"cdfgam", 1, {0, 0, 1, 2, 0}, -6, 0}, {"cdfgam", 1, {0, 0, 1, 0, 2}, -5, 0},
+        {"cdff", 1, {0, 0, -1, 3, 4}, -4, 0},
+        {"cdff", 1, {0, 0, 1, 0, 4}, -5, 0},
+        {"cdff", 1, {0, 0, 1, 3, 0}, -6, 0},
+        {"cdff", 3, {0.5, 0.0, 1, 3, 4}, -3, 0},
+        {"cdffnc", 2, {1.0, 0.0, 0, 3, 4, 1}, -2, below_one},
+        {"cdffnc", 1, {0, 0, 1, 3, 4, -1}, -7, 0},
+        {"cdfgam", 1, {0, 0, 1, 2, 0}, -6, 0},
+        {"cdfgam", 1, {0, 0, 1, 0, 2}, -5, 0},
         {"cdfgam", 2, {0.2, 0.2, 0, 2, 1}, 3, 1},
-        {"cdfnbn", 1, {0, 0, -1, 3, 0.5, 0.5}, -4, 0}, {"cdfnbn", 1, {0, 0, 1, -3, 0.5, 0.5}, -5, 0},
-        {"cdfnbn", 1, {0, 0, 1, 3, 0.5, 0.6}, 4, 1}, {"cdfnbn", 2, {0.5, 0.0, 0, 3, 0.5, 0.5}, -3, 0},
-        {"cdfnor", 2, {0.0, 1.0, 0, 0, 1}, -2, 0}, {"cdfnor", 2, {0.5, 0.5, 0, 0, 0}, -6, 0},
+        {"cdfnbn", 1, {0, 0, -1, 3, 0.5, 0.5}, -4, 0},
+        {"cdfnbn", 1, {0, 0, 1, -3, 0.5, 0.5}, -5, 0},
+        {"cdfnbn", 1, {0, 0, 1, 3, 0.5, 0.6}, 4, 1},
+        {"cdfnbn", 2, {0.5, 0.0, 0, 3, 0.5, 0.5}, -3, 0},
+        {"cdfnor", 2, {0.0, 1.0, 0, 0, 1}, -2, 0},
+        {"cdfnor", 2, {0.5, 0.5, 0, 0, 0}, -6, 0},
         {"cdfnor", 2, {0.5, 0.6, 0, 0, 0}, 3, 1},  // P + Q before SD
-        {"cdft", 2, {0.0, 1.0, 0, 3}, -2, 0}, {"cdft", 2, {0.5, 0.5, 0, -3}, -5, 0},
-        {"cdfpoi", 1, {0, 0, -1, 3}, -4, 0}, {"cdfpoi", 1, {0, 0, 1, -3}, -5, 0},
+        {"cdft", 2, {0.0, 1.0, 0, 3}, -2, 0},
+        {"cdft", 2, {0.5, 0.5, 0, -3}, -5, 0},
+        {"cdfpoi", 1, {0, 0, -1, 3}, -4, 0},
+        {"cdfpoi", 1, {0, 0, 1, -3}, -5, 0},
         // A sum within 3 eps of 1 passes; P = Q = 0.5 passes.
         {"cdfchi", 2, {0.5, 0.5 + 2.5 * 2.220446049250313e-16, 0, 3}, 0, -999},
         {"cdfchi", 2, {0.5, 0.5 + 4 * 2.220446049250313e-16, 0, 3}, 3, 1},
         // Answers outside the search range.
-        {"cdfchn", 4, {0.5, 0, 2e4, 3, 0}, 2, 1e4},           // noncentrality above 1e4
-        {"cdfchn", 4, {0.999, 0, 1, 3, 0}, 1, 1e-300},        // ... below 0, reported as 1e-300
+        {"cdfchn", 4, {0.5, 0, 2e4, 3, 0}, 2, 1e4},     // noncentrality above 1e4
+        {"cdfchn", 4, {0.999, 0, 1, 3, 0}, 1, 1e-300},  // ... below 0, reported as 1e-300
         {"cdffnc", 5, {0.9999, 0, 0.5, 3, 7, 0}, 1, 0},
-        {"cdft", 3, {0.98, 0.02, 1.96, 0}, 2, 1e10},           // P above Phi(1.96): df beyond 1e10
-        {"cdfgam", 3, {0.5, 0.5, 1e308, 5, 1}, 2, 1e300},     // the shape beyond 1e300
+        {"cdft", 3, {0.98, 0.02, 1.96, 0}, 2, 1e10},       // P above Phi(1.96): df beyond 1e10
+        {"cdfgam", 3, {0.5, 0.5, 1e308, 5, 1}, 2, 1e300},  // the shape beyond 1e300
         {"cdfbet", 2, {0.5, 0.5, 0, 0, 2, 3}, 0, -999},
     };
     for (const Case &c : cases) {
@@ -261,10 +281,10 @@ TEST(Drivers, NormalScaleThatCannotExistIsReported) {
         double bound;
     };
     const Case cases[] = {
-        {{0.28, 0.72, 4, 0}, 1, 0.0},      // z < 0 with X above the mean: SD = -6.86
-        {{0.9, 0.1, 1, 1}, 1, 0.0},        // X = MEAN and z != 0: SD = 0
-        {{0.5, 0.5, 2, 1}, 2, inf},        // the median away from the mean
-        {{0.5, 0.5, 1, 1}, 2, inf},        // the median at the mean: every SD, none singled out
+        {{0.28, 0.72, 4, 0}, 1, 0.0},             // z < 0 with X above the mean: SD = -6.86
+        {{0.9, 0.1, 1, 1}, 1, 0.0},               // X = MEAN and z != 0: SD = 0
+        {{0.5, 0.5, 2, 1}, 2, inf},               // the median away from the mean
+        {{0.5, 0.5, 1, 1}, 2, inf},               // the median at the mean: every SD, none singled out
         {{0.9, 0.1, 1.7e308, -1.7e308}, 2, inf},  // the quotient is beyond the largest double
     };
     for (const Case &c : cases) {

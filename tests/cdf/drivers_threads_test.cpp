@@ -98,10 +98,8 @@ std::vector<Call> cases() {
         }
     }
     const std::vector<std::pair<const char *, Call>> outside = {
-        {"cdfchn", {nullptr, 4, {0.5, 0, 2e4, 3, 0}}},
-        {"cdfchn", {nullptr, 4, {0.999, 0, 1, 3, 0}}},
-        {"cdffnc", {nullptr, 5, {0.9999, 0, 0.5, 3, 7, 0}}},
-        {"cdft", {nullptr, 3, {0.98, 0.02, 1.96, 0}}},
+        {"cdfchn", {nullptr, 4, {0.5, 0, 2e4, 3, 0}}},       {"cdfchn", {nullptr, 4, {0.999, 0, 1, 3, 0}}},
+        {"cdffnc", {nullptr, 5, {0.9999, 0, 0.5, 3, 7, 0}}}, {"cdft", {nullptr, 3, {0.98, 0.02, 1.96, 0}}},
         {"cdfgam", {nullptr, 3, {0.5, 0.5, 1e308, 5, 1}}},
     };
     for (auto [name, call] : outside) {

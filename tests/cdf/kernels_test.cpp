@@ -20,8 +20,8 @@
 
 namespace {
 
-using kelvo_test::reference_table;
 using kelvo_test::expect_within;
+using kelvo_test::reference_table;
 using kelvo_test::worst_by_region;
 using Args = std::vector<double>;
 
@@ -30,22 +30,80 @@ constexpr double kLargest = std::numeric_limits<double>::max();
 
 // The kernels by name, each taking the table's arguments and giving {P, Q}.
 const std::map<std::string, std::function<Args(Args)>> kKernels = {
-    {"cumnor", [](Args a) { Args r(2); cumnor_(&a[0], &r[0], &r[1]); return r; }},
-    {"cumgam", [](Args a) { Args r(2); cumgam_(&a[0], &a[1], &r[0], &r[1]); return r; }},
-    {"cumchi", [](Args a) { Args r(2); cumchi_(&a[0], &a[1], &r[0], &r[1]); return r; }},
-    {"cumpoi", [](Args a) { Args r(2); cumpoi_(&a[0], &a[1], &r[0], &r[1]); return r; }},
-    {"cumbet", [](Args a) { Args r(2); double y = 1 - a[0]; cumbet_(&a[0], &y, &a[1], &a[2], &r[0], &r[1]); return r; }},
-    {"cumbin", [](Args a) { Args r(2); double om = 1 - a[2]; cumbin_(&a[0], &a[1], &a[2], &om, &r[0], &r[1]); return r; }},
-    {"cumnbn", [](Args a) { Args r(2); double om = 1 - a[2]; cumnbn_(&a[0], &a[1], &a[2], &om, &r[0], &r[1]); return r; }},
-    {"cumf", [](Args a) { Args r(2); cumf_(&a[0], &a[1], &a[2], &r[0], &r[1]); return r; }},
-    {"cumt", [](Args a) { Args r(2); cumt_(&a[0], &a[1], &r[0], &r[1]); return r; }},
-    {"cumchn", [](Args a) { Args r(2); cumchn_(&a[0], &a[1], &a[2], &r[0], &r[1]); return r; }},
-    {"cumfnc", [](Args a) { Args r(2); cumfnc_(&a[0], &a[1], &a[2], &a[3], &r[0], &r[1]); return r; }},
+    {"cumnor",
+     [](Args a) {
+         Args r(2);
+         cumnor_(&a[0], &r[0], &r[1]);
+         return r;
+     }},
+    {"cumgam",
+     [](Args a) {
+         Args r(2);
+         cumgam_(&a[0], &a[1], &r[0], &r[1]);
+         return r;
+     }},
+    {"cumchi",
+     [](Args a) {
+         Args r(2);
+         cumchi_(&a[0], &a[1], &r[0], &r[1]);
+         return r;
+     }},
+    {"cumpoi",
+     [](Args a) {
+         Args r(2);
+         cumpoi_(&a[0], &a[1], &r[0], &r[1]);
+         return r;
+     }},
+    {"cumbet",
+     [](Args a) {
+         Args r(2);
+         double y = 1 - a[0];
+         cumbet_(&a[0], &y, &a[1], &a[2], &r[0], &r[1]);
+         return r;
+     }},
+    {"cumbin",
+     [](Args a) {
+         Args r(2);
+         double om = 1 - a[2];
+         cumbin_(&a[0], &a[1], &a[2], &om, &r[0], &r[1]);
+         return r;
+     }},
+    {"cumnbn",
+     [](Args a) {
+         Args r(2);
+         double om = 1 - a[2];
+         cumnbn_(&a[0], &a[1], &a[2], &om, &r[0], &r[1]);
+         return r;
+     }},
+    {"cumf",
+     [](Args a) {
+         Args r(2);
+         cumf_(&a[0], &a[1], &a[2], &r[0], &r[1]);
+         return r;
+     }},
+    {"cumt",
+     [](Args a) {
+         Args r(2);
+         cumt_(&a[0], &a[1], &r[0], &r[1]);
+         return r;
+     }},
+    {"cumchn",
+     [](Args a) {
+         Args r(2);
+         cumchn_(&a[0], &a[1], &a[2], &r[0], &r[1]);
+         return r;
+     }},
+    {"cumfnc",
+     [](Args a) {
+         Args r(2);
+         cumfnc_(&a[0], &a[1], &a[2], &a[3], &r[0], &r[1]);
+         return r;
+     }},
 };
 
 struct Bound {
     const char *kernel;
-    double ordinary;                       // every region not named below
+    double ordinary;  // every region not named below
     std::map<std::string, double> regions;
 };
 
@@ -76,7 +134,8 @@ kelvo_test::Options table_options() {
 TEST(Kernels, AgreeWithTheReferenceOnBothTails) {
     for (const Bound &b : kBounds) {
         for (size_t tail = 0; tail < 2; ++tail) {
-            auto worst = worst_by_region(reference_table("cdf_kernel_reference.txt"), b.kernel, kKernels.at(b.kernel), tail, table_options());
+            auto worst = worst_by_region(reference_table("cdf_kernel_reference.txt"), b.kernel, kKernels.at(b.kernel),
+                                         tail, table_options());
             expect_within(worst, b.kernel, b.ordinary, b.regions);
         }
     }
@@ -86,10 +145,14 @@ TEST(Kernels, AgreeWithTheReferenceOnBothTails) {
 // sum, which bounds their accuracy; Q = 1 - P, so Q is held to an absolute bound.
 TEST(Kernels, NoncentralSeriesAgreeToTheirStoppingTolerance) {
     for (auto [kernel, bound] : {std::pair{"cumchn", 1e-4}, std::pair{"cumfnc", 5e-4}}) {
-        expect_within(worst_by_region(reference_table("cdf_kernel_reference.txt"), kernel, kKernels.at(kernel), 0, table_options()), kernel, bound);
+        expect_within(worst_by_region(reference_table("cdf_kernel_reference.txt"), kernel, kKernels.at(kernel), 0,
+                                      table_options()),
+                      kernel, bound);
         kelvo_test::Options absolute = table_options();
         absolute.absolute_regions = {"ordinary"};
-        expect_within(worst_by_region(reference_table("cdf_kernel_reference.txt"), kernel, kKernels.at(kernel), 1, absolute), kernel, bound);
+        expect_within(
+            worst_by_region(reference_table("cdf_kernel_reference.txt"), kernel, kKernels.at(kernel), 1, absolute),
+            kernel, bound);
     }
 }
 
@@ -133,9 +196,9 @@ TEST(Kernels, EndPointsGiveTheirExactTails) {
     const Case cases[] = {
         {"cumt", {0.0, 3.5}, {0.5, 0.5}},
         {"cumt", {0.0, 1e-3}, {0.5, 0.5}},
-        {"cumbin", {5.0, 5.0, 0.3}, {1.0, 0.0}},    // s >= xn without the beta ratio
+        {"cumbin", {5.0, 5.0, 0.3}, {1.0, 0.0}},  // s >= xn without the beta ratio
         {"cumbin", {7.0, 5.0, 0.3}, {1.0, 0.0}},
-        {"cumpoi", {3.0, 0.0}, {1.0, 0.0}},         // xlam = 0
+        {"cumpoi", {3.0, 0.0}, {1.0, 0.0}},  // xlam = 0
         {"cumgam", {0.0, 2.0}, {0.0, 1.0}},
         {"cumf", {0.0, 2.0, 3.0}, {0.0, 1.0}},
         {"cumchn", {0.0, 2.0, 3.0}, {0.0, 1.0}},
@@ -145,24 +208,24 @@ TEST(Kernels, EndPointsGiveTheirExactTails) {
         {"cumt", {-kInf, 5e-324}, {0.0, 1.0}},
         {"cumt", {kInf, kInf}, {1.0, 0.0}},
         {"cumf", {kInf, 2.0, 3.0}, {1.0, 0.0}},
-        {"cumf", {0.9, kInf, kInf}, {0.0, 1.0}},       // the point mass at 1
+        {"cumf", {0.9, kInf, kInf}, {0.0, 1.0}},  // the point mass at 1
         {"cumf", {1.0, kInf, kInf}, {0.5, 0.5}},
         {"cumf", {1.1, kInf, kInf}, {1.0, 0.0}},
-        {"cumf", {0.5, 5e-324, 5e-324}, {0.5, 0.5}},   // both halves 0: I -> b/(a + b)
-        {"cumbet", {0.3, kInf, 2.0}, {0.0, 1.0}},      // the mass at 1
-        {"cumbet", {0.3, 2.0, kInf}, {1.0, 0.0}},      // the mass at 0
-        {"cumbet", {0.3, kInf, kInf}, {0.0, 1.0}},     // both: at 1/2
+        {"cumf", {0.5, 5e-324, 5e-324}, {0.5, 0.5}},  // both halves 0: I -> b/(a + b)
+        {"cumbet", {0.3, kInf, 2.0}, {0.0, 1.0}},     // the mass at 1
+        {"cumbet", {0.3, 2.0, kInf}, {1.0, 0.0}},     // the mass at 0
+        {"cumbet", {0.3, kInf, kInf}, {0.0, 1.0}},    // both: at 1/2
         {"cumbet", {0.5, kInf, kInf}, {0.5, 0.5}},
         {"cumbet", {0.7, 1e300, 1.7976931348623157e308}, {1.0, 0.0}},  // the mass at 5.6e-9
         {"cumgam", {kInf, 3.0}, {1.0, 0.0}},
         {"cumgam", {1e300, kInf}, {0.0, 1.0}},
-        {"cumf", {1.0, 1e308, 1e308}, {0.5, 0.5}},     // both halves above 1e34: the mass at 1
+        {"cumf", {1.0, 1e308, 1e308}, {0.5, 0.5}},  // both halves above 1e34: the mass at 1
         {"cumf", {1.0000000000000002, 1e308, 1e308}, {1.0, 0.0}},
         {"cumf", {0.9999999999999999, 1e308, 1e308}, {0.0, 1.0}},
-        {"cumbet", {0.5, 1e308, 1e308}, {0.5, 0.5}},   // shapes above 1e34: the mass at a/(a + b)
+        {"cumbet", {0.5, 1e308, 1e308}, {0.5, 0.5}},  // shapes above 1e34: the mass at a/(a + b)
         {"cumbet", {0.49999999999999994, 1e40, 1e40}, {0.0, 1.0}},
         {"cumbet", {0.5000000000000001, 1e40, 1e40}, {1.0, 0.0}},
-        {"cumpoi", {1e308, 1.7e308}, {0.0, 1.0}},      // 2 (s + 1) and 2 xlam would overflow
+        {"cumpoi", {1e308, 1.7e308}, {0.0, 1.0}},  // 2 (s + 1) and 2 xlam would overflow
         {"cumpoi", {1.7e308, 1e308}, {1.0, 0.0}},
     };
     for (const Case &c : cases)
@@ -199,8 +262,10 @@ TEST(Kernels, EveryCallEndsForExtremeArguments) {
     const std::vector<double> values = {0.0, 1e-300, 0.5, 3.0, 1e300, inf, -inf, nan, 4294967296.0 * 4};
     kelvo_test::returns_within(std::chrono::seconds(60), "kernels at extreme arguments", [&] {
         for (const auto &[name, kernel] : kKernels) {
-            const size_t arity = name == "cumnor" ? 1 : name == "cumfnc" ? 4
-                               : (name == "cumgam" || name == "cumchi" || name == "cumpoi" || name == "cumt") ? 2 : 3;
+            const size_t arity = name == "cumnor"                                                               ? 1
+                                 : name == "cumfnc"                                                             ? 4
+                                 : (name == "cumgam" || name == "cumchi" || name == "cumpoi" || name == "cumt") ? 2
+                                                                                                                : 3;
             std::vector<size_t> at(arity, 0);
             for (;;) {
                 Args args(arity);
@@ -228,10 +293,8 @@ TEST(Kernels, EveryCallEndsForExtremeArguments) {
 TEST(Kernels, AgreeWithTheReferenceAtTheEndsOfTheDoubleRange) {
     const auto &rows = reference_table("kernel_limits_reference.txt");
     const Bound bounds[] = {
-        {"cumt", 8e-16, {}},
-        {"cumf", 1e-15, {{"infinite_df", 6e-15}, {"subnormal/deep", 5e-15}}},
-        {"cumgam", 2e-15, {}},
-        {"cumchi", 1e-15, {}},
+        {"cumt", 8e-16, {}},   {"cumf", 1e-15, {{"infinite_df", 6e-15}, {"subnormal/deep", 5e-15}}},
+        {"cumgam", 2e-15, {}}, {"cumchi", 1e-15, {}},
         {"cumbet", 6e-15, {}},
     };
     for (const Bound &b : bounds)
@@ -277,7 +340,8 @@ TEST(Kernels, ExtremeArgumentsGiveTailsInRangeSummingToOne) {
             if (gamma_failure) {
                 EXPECT_EQ(std::max(r[0], r[1]), 2.0) << where.str();
             } else if (!(name == "cumbin" && args[0] > args[1])) {
-                EXPECT_TRUE(r[0] >= 0.0 && r[0] <= 1.0 && r[1] >= 0.0 && r[1] <= 1.0) << where.str() << " gives " << r[0] << " " << r[1];
+                EXPECT_TRUE(r[0] >= 0.0 && r[0] <= 1.0 && r[1] >= 0.0 && r[1] <= 1.0)
+                    << where.str() << " gives " << r[0] << " " << r[1];
                 EXPECT_LE(std::fabs(r[0] + r[1] - 1.0), 2.3e-16) << where.str();
             }
             size_t i = 0;

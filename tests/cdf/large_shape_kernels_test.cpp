@@ -14,8 +14,8 @@
 
 namespace {
 
-using kelvo_test::reference_table;
 using kelvo_test::expect_within;
+using kelvo_test::reference_table;
 using kelvo_test::worst_by_region;
 using Args = std::vector<double>;
 
@@ -23,11 +23,39 @@ const kelvo_test::Options tails{{}, 1e-300, 1e-30};
 
 // The table's arguments give {P, Q}; the complement of x or pr is exact for every row.
 const std::map<std::string, std::function<Args(Args)>> kKernels = {
-    {"cumbet", [](Args a) { Args r(2); double y = 1 - a[0]; cumbet_(&a[0], &y, &a[1], &a[2], &r[0], &r[1]); return r; }},
-    {"cumbin", [](Args a) { Args r(2); double om = 1 - a[2]; cumbin_(&a[0], &a[1], &a[2], &om, &r[0], &r[1]); return r; }},
-    {"cumnbn", [](Args a) { Args r(2); double om = 1 - a[2]; cumnbn_(&a[0], &a[1], &a[2], &om, &r[0], &r[1]); return r; }},
-    {"cumf", [](Args a) { Args r(2); cumf_(&a[0], &a[1], &a[2], &r[0], &r[1]); return r; }},
-    {"cumt", [](Args a) { Args r(2); cumt_(&a[0], &a[1], &r[0], &r[1]); return r; }},
+    {"cumbet",
+     [](Args a) {
+         Args r(2);
+         double y = 1 - a[0];
+         cumbet_(&a[0], &y, &a[1], &a[2], &r[0], &r[1]);
+         return r;
+     }},
+    {"cumbin",
+     [](Args a) {
+         Args r(2);
+         double om = 1 - a[2];
+         cumbin_(&a[0], &a[1], &a[2], &om, &r[0], &r[1]);
+         return r;
+     }},
+    {"cumnbn",
+     [](Args a) {
+         Args r(2);
+         double om = 1 - a[2];
+         cumnbn_(&a[0], &a[1], &a[2], &om, &r[0], &r[1]);
+         return r;
+     }},
+    {"cumf",
+     [](Args a) {
+         Args r(2);
+         cumf_(&a[0], &a[1], &a[2], &r[0], &r[1]);
+         return r;
+     }},
+    {"cumt",
+     [](Args a) {
+         Args r(2);
+         cumt_(&a[0], &a[1], &r[0], &r[1]);
+         return r;
+     }},
 };
 
 // Target 1e-14 for every kernel (worst measured: beta, binomial and negative binomial 5.4e-15;
@@ -38,7 +66,8 @@ const std::map<std::string, std::function<Args(Args)>> kKernels = {
 TEST(LargeShapeKernels, EachTailWithinItsBound) {
     for (const auto &[name, kernel] : kKernels) {
         for (size_t k : {0, 1}) {
-            expect_within(worst_by_region(reference_table("large_beta_reference.txt"), name, kernel, k, tails), name + (k == 0 ? " P" : " Q"), 1e-14);
+            expect_within(worst_by_region(reference_table("large_beta_reference.txt"), name, kernel, k, tails),
+                          name + (k == 0 ? " P" : " Q"), 1e-14);
         }
     }
 }

@@ -16,8 +16,8 @@
 
 namespace {
 
-using kelvo_test::reference_table;
 using kelvo_test::expect_within;
+using kelvo_test::reference_table;
 using kelvo_test::worst_by_region;
 using Args = std::vector<double>;
 
@@ -48,7 +48,8 @@ kelvo_test::Options options() {
 // 1e7 to 1e28 (the grid sum, against the closed forms of 1 and 3 degrees of freedom) 2.2e-15.
 TEST(Noncentral, ChiSquareTailsAgreeWithTheTable) {
     for (size_t k : {0, 1}) {
-        expect_within(worst_by_region(reference_table("noncentral_reference.txt"), "cumchn", chn, k, options()), "cumchn", 5e-14,
+        expect_within(worst_by_region(reference_table("noncentral_reference.txt"), "cumchn", chn, k, options()),
+                      "cumchn", 5e-14,
                       {{"ordinary/deep", 1e-14}, {"large", 3e-14}, {"large/deep", 1.5e-13}, {"huge", 5e-15}});
     }
 }
@@ -56,8 +57,8 @@ TEST(Noncentral, ChiSquareTailsAgreeWithTheTable) {
 // Measured worst cases: 1.3e-14 ordinary, 8.6e-15 large; 5e-14 in the far tails.
 TEST(Noncentral, FTailsAgreeWithTheTable) {
     for (size_t k : {0, 1}) {
-        expect_within(worst_by_region(reference_table("noncentral_reference.txt"), "cumfnc", fnc, k, options()), "cumfnc", 3e-14,
-                      {{"ordinary/deep", 1e-13}, {"large/deep", 1e-13}});
+        expect_within(worst_by_region(reference_table("noncentral_reference.txt"), "cumfnc", fnc, k, options()),
+                      "cumfnc", 3e-14, {{"ordinary/deep", 1e-13}, {"large/deep", 1e-13}});
     }
 }
 
@@ -147,14 +148,26 @@ TEST(Noncentral, AnyArgumentGivesAProbabilityPair) {
 TEST(Noncentral, FarTailsVanishOnlyBelowTheSubnormals) {
     struct Path {
         const char *what;
-        int tail;                   // 0: P, 1: Q
-        Args (*at)(double);         // the kernel's pair along the path
+        int tail;            // 0: P, 1: Q
+        Args (*at)(double);  // the kernel's pair along the path
         double from, to, step;
     };
     const std::vector<Path> paths = {
-        {"P, growing noncentrality", 0, [](double nc) { return chn({20, 3, nc}); }, 1000, 3000, 10},
-        {"P, growing df", 0, [](double df) { return chn({20, df, 50}); }, 100, 3000, 2},
-        {"Q, growing x", 1, [](double x) { return chn({x, 3, 50}); }, 100, 3000, 5},
+        {"P, growing noncentrality", 0,
+         [](double nc) {
+             return chn({20, 3, nc});
+         },
+         1000, 3000, 10},
+        {"P, growing df", 0,
+         [](double df) {
+             return chn({20, df, 50});
+         },
+         100, 3000, 2},
+        {"Q, growing x", 1,
+         [](double x) {
+             return chn({x, 3, 50});
+         },
+         100, 3000, 5},
     };
     for (const Path &path : paths) {
         double last = 1.0;

@@ -38,8 +38,8 @@ Outcome search(const std::function<double(double)> &f, double start, double smal
     return o;
 }
 
-Outcome zero(const std::function<double(double)> &f, double low, double high,
-             double abs_tol = 1e-50, double rel_tol = 1e-13) {
+Outcome zero(const std::function<double(double)> &f, double low, double high, double abs_tol = 1e-50,
+             double rel_tol = 1e-13) {
     dstzr_(&low, &high, &abs_tol, &rel_tol);
     Outcome o;
     double fval = 0;
@@ -98,11 +98,11 @@ TEST(Search, AnswersOutsideTheRange) {
         double x;
     };
     const Case cases[] = {
-        {[](double x) { return x + 1; }, 1, 1, 10},    // increasing, positive at both ends
-        {[](double x) { return x - 20; }, 0, 0, 10},   // increasing, negative at both ends
-        {[](double x) { return -x - 1; }, 1, 0, 10},   // decreasing, negative at both ends
-        {[](double x) { return 20 - x; }, 0, 1, 10},   // decreasing, positive at both ends
-        {[](double) { return 2.0; }, 0, 1, 10},        // constant: treated as decreasing
+        {[](double x) { return x + 1; }, 1, 1, 10},   // increasing, positive at both ends
+        {[](double x) { return x - 20; }, 0, 0, 10},  // increasing, negative at both ends
+        {[](double x) { return -x - 1; }, 1, 0, 10},  // decreasing, negative at both ends
+        {[](double x) { return 20 - x; }, 0, 1, 10},  // decreasing, positive at both ends
+        {[](double) { return 2.0; }, 0, 1, 10},       // constant: treated as decreasing
         {[](double) { return -2.0; }, 1, 0, 10},
     };
     for (const auto &c : cases) {

@@ -29,7 +29,7 @@ State mt_state() {
 }
 
 class DeviateGateways : public testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         std::string error;
         ASSERT_TRUE(tessel::load_toolbox(KELVO_LOADER, error)) << error;
@@ -49,18 +49,76 @@ TEST_F(DeviateGateways, EachFillsItsMatrixWithTheRoutinesDeviatesInColumnOrder) 
         std::function<double()> routine;
     };
     const std::vector<Case> cases = {
-        {"kelvo_grandbet", {2, 5}, [] { double a = 2, b = 5; return genbet_(&a, &b); }},
-        {"kelvo_grandbet", {0.5, 0.3}, [] { double a = 0.5, b = 0.3; return genbet_(&a, &b); }},
-        {"kelvo_grandf", {3, 7}, [] { double m = 3, n = 7; return genf_(&m, &n); }},
+        {"kelvo_grandbet",
+         {2, 5},
+         [] {
+             double a = 2, b = 5;
+             return genbet_(&a, &b);
+         }},
+        {"kelvo_grandbet",
+         {0.5, 0.3},
+         [] {
+             double a = 0.5, b = 0.3;
+             return genbet_(&a, &b);
+         }},
+        {"kelvo_grandf",
+         {3, 7},
+         [] {
+             double m = 3, n = 7;
+             return genf_(&m, &n);
+         }},
         // shape 2.5, scale 4: the scale is the routine's first argument, its rate.
-        {"kelvo_grandgam", {2.5, 4}, [] { double rate = 4, shape = 2.5; return gengam_(&rate, &shape); }},
-        {"kelvo_grandnor", {-1, 3}, [] { double av = -1, sd = 3; return gennor_(&av, &sd); }},
-        {"kelvo_grandnbn", {5, 0.3}, [] { int n = 5; double p = 0.3; return double(ignnbn_(&n, &p)); }},
-        {"kelvo_grandbin", {1000, 0.3}, [] { int n = 1000; double p = 0.3; return double(ignbin_(&n, &p)); }},
-        {"kelvo_grandbin", {10, 0.7}, [] { int n = 10; double p = 0.7; return double(ignbin_(&n, &p)); }},
-        {"kelvo_grandnch", {3, 2}, [] { double df = 3, x = 2; return gennch_(&df, &x); }},
-        {"kelvo_grandnf", {3, 7, 2}, [] { double m = 3, n = 7, x = 2; return gennf_(&m, &n, &x); }},
-        {"kelvo_grandchi", {3}, [] { double df = 3; return genchi_(&df); }},
+        {"kelvo_grandgam",
+         {2.5, 4},
+         [] {
+             double rate = 4, shape = 2.5;
+             return gengam_(&rate, &shape);
+         }},
+        {"kelvo_grandnor",
+         {-1, 3},
+         [] {
+             double av = -1, sd = 3;
+             return gennor_(&av, &sd);
+         }},
+        {"kelvo_grandnbn",
+         {5, 0.3},
+         [] {
+             int n = 5;
+             double p = 0.3;
+             return double(ignnbn_(&n, &p));
+         }},
+        {"kelvo_grandbin",
+         {1000, 0.3},
+         [] {
+             int n = 1000;
+             double p = 0.3;
+             return double(ignbin_(&n, &p));
+         }},
+        {"kelvo_grandbin",
+         {10, 0.7},
+         [] {
+             int n = 10;
+             double p = 0.7;
+             return double(ignbin_(&n, &p));
+         }},
+        {"kelvo_grandnch",
+         {3, 2},
+         [] {
+             double df = 3, x = 2;
+             return gennch_(&df, &x);
+         }},
+        {"kelvo_grandnf",
+         {3, 7, 2},
+         [] {
+             double m = 3, n = 7, x = 2;
+             return gennf_(&m, &n, &x);
+         }},
+        {"kelvo_grandchi",
+         {3},
+         [] {
+             double df = 3;
+             return genchi_(&df);
+         }},
     };
     for (const Case &c : cases) {
         for (int g : {0, 5}) {
@@ -102,20 +160,30 @@ TEST_F(DeviateGateways, RefusedOrDrawlessCallsLeaveTheGeneratorAlone) {
     randmt();
     State before = mt_state();
     const std::vector<std::pair<std::string, std::vector<double>>> calls = {
-        {"kelvo_grandbet", {1, 1, 0, 1}},         {"kelvo_grandbet", {1, 1, 1, 1e-38}},
-        {"kelvo_grandf", {1, 1, 0, 1}},           {"kelvo_grandf", {1, 1, 1, -1}},
-        {"kelvo_grandgam", {1, 1, 0, 1}},         {"kelvo_grandgam", {1, 1, 1, 0}},
-        {"kelvo_grandnor", {1, 1, 0, -1}},        {"kelvo_grandnbn", {1, 1, 5, 1.5}},
-        {"kelvo_grandnbn", {1, 1, 5, kNaN}},      {"kelvo_grandnbn", {1, 1, -1, 0.5}},
-        {"kelvo_grandbin", {1, 1, 5, -0.5}},      {"kelvo_grandbin", {1, 1, 5, kNaN}},
-        {"kelvo_grandbin", {1, 1, -1, 0.5}},      {"kelvo_grandnch", {1, 1, 0.5, 1}},
-        {"kelvo_grandnch", {1, 1, 1, -1}},        {"kelvo_grandnf", {1, 1, 0.5, 1, 1}},
-        {"kelvo_grandnf", {1, 1, 3, 0, 1}},       {"kelvo_grandnf", {1, 1, 3, 1, -1}},
-        {"kelvo_grandchi", {1, 1, 0}},            {"kelvo_grandchi", {1, 1, 1, 1}},
+        {"kelvo_grandbet", {1, 1, 0, 1}},
+        {"kelvo_grandbet", {1, 1, 1, 1e-38}},
+        {"kelvo_grandf", {1, 1, 0, 1}},
+        {"kelvo_grandf", {1, 1, 1, -1}},
+        {"kelvo_grandgam", {1, 1, 0, 1}},
+        {"kelvo_grandgam", {1, 1, 1, 0}},
+        {"kelvo_grandnor", {1, 1, 0, -1}},
+        {"kelvo_grandnbn", {1, 1, 5, 1.5}},
+        {"kelvo_grandnbn", {1, 1, 5, kNaN}},
+        {"kelvo_grandnbn", {1, 1, -1, 0.5}},
+        {"kelvo_grandbin", {1, 1, 5, -0.5}},
+        {"kelvo_grandbin", {1, 1, 5, kNaN}},
+        {"kelvo_grandbin", {1, 1, -1, 0.5}},
+        {"kelvo_grandnch", {1, 1, 0.5, 1}},
+        {"kelvo_grandnch", {1, 1, 1, -1}},
+        {"kelvo_grandnf", {1, 1, 0.5, 1, 1}},
+        {"kelvo_grandnf", {1, 1, 3, 0, 1}},
+        {"kelvo_grandnf", {1, 1, 3, 1, -1}},
+        {"kelvo_grandchi", {1, 1, 0}},
+        {"kelvo_grandchi", {1, 1, 1, 1}},
         {"kelvo_grandnor", {70000, 70000, 0, 1}},  // beyond the host's limit
         {"kelvo_grandnor", {0, 5, 0, 1}},          // nothing to draw
         {"kelvo_grandbin", {5, 0, 10, 0.5}},
-        {"kelvo_grandnbn", {1, 3, 0, 0.5}},        // no successes needed: no draw
+        {"kelvo_grandnbn", {1, 3, 0, 0.5}},  // no successes needed: no draw
     };
     for (const auto &[name, args] : calls) {
         call(name, args);
@@ -124,14 +192,14 @@ TEST_F(DeviateGateways, RefusedOrDrawlessCallsLeaveTheGeneratorAlone) {
 }
 
 TEST_F(DeviateGateways, NaNParametersThatPassTheTestsGiveNaN) {
-    for (const auto &[name, args] : std::vector<std::pair<std::string, std::vector<double>>>{
-             {"kelvo_grandchi", {2, 2, kNaN}},
-             {"kelvo_grandbet", {2, 2, kNaN, 1}},
-             {"kelvo_grandgam", {2, 2, kNaN, 1}},
-             {"kelvo_grandnor", {2, 2, 0, kNaN}},
-             {"kelvo_grandnch", {2, 2, kNaN, 1}},
-             {"kelvo_grandnf", {2, 2, 3, kNaN, 1}},
-             {"kelvo_grandf", {2, 2, kNaN, 1}}}) {
+    for (const auto &[name, args] :
+         std::vector<std::pair<std::string, std::vector<double>>>{{"kelvo_grandchi", {2, 2, kNaN}},
+                                                                  {"kelvo_grandbet", {2, 2, kNaN, 1}},
+                                                                  {"kelvo_grandgam", {2, 2, kNaN, 1}},
+                                                                  {"kelvo_grandnor", {2, 2, 0, kNaN}},
+                                                                  {"kelvo_grandnch", {2, 2, kNaN, 1}},
+                                                                  {"kelvo_grandnf", {2, 2, 3, kNaN, 1}},
+                                                                  {"kelvo_grandf", {2, 2, kNaN, 1}}}) {
         auto result = call(name, args);
         ASSERT_TRUE(result.ok) << name << ": " << result.error;
         for (double v : result.outputs[0]->real) EXPECT_TRUE(std::isnan(v)) << name;
@@ -140,7 +208,7 @@ TEST_F(DeviateGateways, NaNParametersThatPassTheTestsGiveNaN) {
 
 TEST_F(DeviateGateways, OnlyGammaAndBinomialResetTheInterfaceCount) {
     const std::vector<std::pair<std::string, std::vector<double>>> calls = {
-        {"kelvo_grandbet", {1, 1, 2, 3}}, {"kelvo_grandf", {1, 1, 2, 3}},    {"kelvo_grandgam", {1, 1, 2, 3}},
+        {"kelvo_grandbet", {1, 1, 2, 3}}, {"kelvo_grandf", {1, 1, 2, 3}},     {"kelvo_grandgam", {1, 1, 2, 3}},
         {"kelvo_grandnor", {1, 1, 2, 3}}, {"kelvo_grandnbn", {1, 1, 2, 0.5}}, {"kelvo_grandbin", {1, 1, 2, 0.5}},
         {"kelvo_grandnch", {1, 1, 2, 3}}, {"kelvo_grandnf", {1, 1, 2, 3, 1}}, {"kelvo_grandchi", {1, 1, 2}},
     };

@@ -68,7 +68,7 @@ std::string dispatch(int index) {
 }
 
 class Dispatch : public testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         std::string error;
         ASSERT_TRUE(tessel::load_toolbox(KELVO_LOADER, error)) << error;

@@ -29,7 +29,7 @@ std::array<double, 625> mt_state() {
 }
 
 class VectorGateways : public testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         std::string error;
         ASSERT_TRUE(tessel::load_toolbox(KELVO_LOADER, error)) << error;
@@ -76,8 +76,9 @@ TEST_F(VectorGateways, GrandmnColumnsAreDraws) {
 TEST_F(VectorGateways, GrandmnRefusingCovDrawsNothing) {
     auto before = mt_state();
     testing::internal::CaptureStdout();
-    auto result = tessel::call_toolbox_function(*tessel::find_toolbox_function("kelvo_grandmn"),
-                                                {Value::scalar(3), matrix(2, 1, {0, 0}), matrix(2, 2, {1, 2, 2, 1})}, 1);
+    auto result =
+        tessel::call_toolbox_function(*tessel::find_toolbox_function("kelvo_grandmn"),
+                                      {Value::scalar(3), matrix(2, 1, {0, 0}), matrix(2, 2, {1, 2, 2, 1})}, 1);
     // The library's reason is the error, not a console line.
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE(result.ok);

@@ -28,7 +28,7 @@ Value matrix(int rows, int cols, std::vector<double> values) {
 Value column(const std::vector<double> &values) { return matrix(static_cast<int>(values.size()), 1, values); }
 
 class SeedGateways : public testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         std::string error;
         ASSERT_TRUE(tessel::load_toolbox(KELVO_LOADER, error)) << error;
@@ -173,13 +173,13 @@ TEST_F(SeedGateways, RefusedSeedingsChangeNothing) {
         {"mt", scalars({1.5})},
         {"mt", {matrix(1, 2, {1, 2})}},
         {"mt", {matrix(0, 0, {})}},
-        {"mt", scalars({1, 2})},                       // one input only
-        {"kiss", scalars({1, 2, 3})},                  // exactly four
+        {"mt", scalars({1, 2})},       // one input only
+        {"kiss", scalars({1, 2, 3})},  // exactly four
         {"kiss", scalars({1, 2, 3, 4294967296.0})},
         {"kiss", {Value::scalar(1), matrix(1, 2, {1, 2}), Value::scalar(3), Value::scalar(4)}},
         {"clcg4", scalars({1, 2, 3, 2147483323.0})},
         {"clcg4", scalars({nan, 2, 3, 4})},
-        {"clcg2", scalars({1, 2, 3})},                 // exactly two, though four pass the first count
+        {"clcg2", scalars({1, 2, 3})},  // exactly two, though four pass the first count
         {"clcg2", scalars({0, 2})},
         {"urand", scalars({2147483648.0})},
         {"urand", scalars({1, 2})},
@@ -296,7 +296,8 @@ TEST_F(SeedGateways, SetallSetsClcg4WhateverTheCurrentGenerator) {
     EXPECT_EQ(s, (std::array<double, 4>{1, 2, 3, 4}));
 
     EXPECT_FALSE(call("kelvo_grandsetall", scalars({1, 2, 3, 2147483323.0})).ok);
-    EXPECT_FALSE(call("kelvo_grandsetall", {Value::scalar(5), matrix(1, 2, {1, 2}), Value::scalar(3), Value::scalar(4)}).ok);
+    EXPECT_FALSE(
+        call("kelvo_grandsetall", {Value::scalar(5), matrix(1, 2, {1, 2}), Value::scalar(3), Value::scalar(4)}).ok);
     get_state_clcg4(0, s.data());
     EXPECT_EQ(s, (std::array<double, 4>{1, 2, 3, 4}));
 }

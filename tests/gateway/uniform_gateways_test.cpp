@@ -23,7 +23,7 @@ State mt_state() {
 }
 
 class UniformGateways : public testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         std::string error;
         ASSERT_TRUE(tessel::load_toolbox(KELVO_LOADER, error)) << error;
@@ -76,20 +76,19 @@ TEST_F(UniformGateways, RefusedOrDrawlessCallsLeaveTheGeneratorAlone) {
     randmt();
     State before = mt_state();
     const std::vector<std::pair<const char *, std::vector<Value>>> calls = {
-        {"kelvo_grandunf", scalars({1, 1, 1, 0})},           // low above high
-        {"kelvo_grandunf", scalars({-1, 3, 0, 1})},          // negative size
-        {"kelvo_grandunf", scalars({70000, 70000, 0, 1})},   // m*n beyond 32 bits
-        {"kelvo_grandunf", scalars({nan, 1, 0, 1})},         // size not an integer
-        {"kelvo_grandunf", scalars({0, 5, 0, 1})},           // nothing to draw
-        {"kelvo_granduin", scalars({1, 4, 3, 3})},           // one integer: no draw
-        {"kelvo_granduin", scalars({1, 1, 0.5, 2})},
-        {"kelvo_granduin", scalars({1, 1, 0, 2147483561})},
+        {"kelvo_grandunf", scalars({1, 1, 1, 0})},          // low above high
+        {"kelvo_grandunf", scalars({-1, 3, 0, 1})},         // negative size
+        {"kelvo_grandunf", scalars({70000, 70000, 0, 1})},  // m*n beyond 32 bits
+        {"kelvo_grandunf", scalars({nan, 1, 0, 1})},        // size not an integer
+        {"kelvo_grandunf", scalars({0, 5, 0, 1})},          // nothing to draw
+        {"kelvo_granduin", scalars({1, 4, 3, 3})},          // one integer: no draw
+        {"kelvo_granduin", scalars({1, 1, 0.5, 2})},       {"kelvo_granduin", scalars({1, 1, 0, 2147483561})},
         {"kelvo_granduin", scalars({1, 1, nan, 2})},
     };
     for (const auto &[name, args] : calls) {
         call(name, args);
-        EXPECT_EQ(mt_state(), before) << name << "(" << args[0].real[0] << ", " << args[1].real[0]
-                                      << ", " << args[2].real[0] << ", " << args[3].real[0] << ")";
+        EXPECT_EQ(mt_state(), before) << name << "(" << args[0].real[0] << ", " << args[1].real[0] << ", "
+                                      << args[2].real[0] << ", " << args[3].real[0] << ")";
     }
 }
 

@@ -54,8 +54,8 @@ TEST(Fsultra, DefaultSeedsGiveTheDocumentedTableAndDraws) {
     EXPECT_EQ(s[0], 0);  // position
     EXPECT_EQ(s[1], 0);  // borrow
     EXPECT_EQ(s[2], 473567887);
-    EXPECT_EQ(s[3], 1791802681);   // table word 0
-    EXPECT_EQ(s[39], 96193434);    // table word 36
+    EXPECT_EQ(s[3], 1791802681);  // table word 0
+    EXPECT_EQ(s[39], 96193434);   // table word 36
     EXPECT_EQ(fsultra(), 3402474170u);
     EXPECT_EQ(fsultra(), 2841339231u);
     EXPECT_EQ(fsultra(), 967044873u);
@@ -74,9 +74,9 @@ TEST(Fsultra, TableWordsOfEveryMagnitudeComeBackUnchanged) {
 TEST(Fsultra, TableWordsAreTakenModulo2To32AfterTruncation) {
     ASSERT_EQ(set_state_fsultra_simple(5, 6), 1);
     auto s = fsultra_state();
-    s[3] = -5;                          // 2^32 - 5
-    s[4] = 4294967296.0 * 3 + 17.9;     // 17
-    s[5] = 0x1p63 - 1024;               // the largest double below 2^63
+    s[3] = -5;                       // 2^32 - 5
+    s[4] = 4294967296.0 * 3 + 17.9;  // 17
+    s[5] = 0x1p63 - 1024;            // the largest double below 2^63
     s[6] = -0x1p63 + 1024;
     ASSERT_EQ(set_state_fsultra(s.data()), 1);
     auto back = fsultra_state();
@@ -240,9 +240,9 @@ TEST(Clcg2, BadSeedsAreRefusedAndChangeNothing) {
     const auto before = clcg2_state();
     const std::string message = "\nBad seeds for clcg2, must be integers with  s1 in [1, 2147483562]\n" +
                                 std::string(40, ' ') + "and  s2 in [1, 2147483398]\n";
-    const std::array<double, 2> cases[] = {{0, 1},    {1, 0},     {2147483563.0, 1}, {1, 2147483399.0},
-                                           {1.5, 1},  {1, 2.5},   {kNaN, 1},         {1, kNaN},
-                                           {kInf, 1}, {1, -kInf}, {-1, 1}};
+    const std::array<double, 2> cases[] = {{0, 1},   {1, 0},    {2147483563.0, 1}, {1, 2147483399.0}, {1.5, 1},
+                                           {1, 2.5}, {kNaN, 1}, {1, kNaN},         {kInf, 1},         {1, -kInf},
+                                           {-1, 1}};
     for (const auto &s : cases) {
         int result = 1;
         EXPECT_EQ(printed([&] { result = set_state_clcg2(s[0], s[1]); }), message);
@@ -273,12 +273,12 @@ const std::string kClcg4BadSeeds = "\n bad seeds for clcg4, must be integers wit
                                    "s3 in [1, 2147483422]\n" + std::string(45, ' ') + "s4 in [1, 2147483322]";
 
 std::string synchronisation_warning(int g) {
-    return "\n=> be aware that you have may lost synchronization\n    between the virtual gen " +
-           std::to_string(g) + " and the others !\n    use grand(\"setall\", s1, s2, s3, s4) if you want recover it.";
+    return "\n=> be aware that you have may lost synchronization\n    between the virtual gen " + std::to_string(g) +
+           " and the others !\n    use grand(\"setall\", s1, s2, s3, s4) if you want recover it.";
 }
 
 class Clcg4 : public testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_EQ(set_initial_seed_clcg4(11111111, 22222222, 33333333, 44444444), 1); }
 
     // Makes s generator g's seeds, without the warning on the console.
@@ -312,7 +312,8 @@ TEST_F(Clcg4, SetallPlacesEachGenerator2To72StepsAfterThePreviousOne) {
     EXPECT_EQ(states[0], (std::array<double, 4>{1, 2, 3, 4}));
     for (int g = 1; g <= 100; ++g)
         for (int j = 0; j < 4; ++j)
-            ASSERT_EQ(states[g][j], mult_mod(reference::kClcg4GeneratorJump[j], int64_t(states[g - 1][j]), kClcg4Modulus[j]));
+            ASSERT_EQ(states[g][j],
+                      mult_mod(reference::kClcg4GeneratorJump[j], int64_t(states[g - 1][j]), kClcg4Modulus[j]));
 }
 
 TEST_F(Clcg4, SetallRestartsEveryGeneratorAtItsInitialSeed) {

@@ -141,7 +141,8 @@ std::vector<Saved> every_generator(int virtual_generator) {
          }},
         {3, vector_of(2, get_state_clcg2), [](std::vector<double> &s) { ASSERT_EQ(set_state_clcg2(s[0], s[1]), 1); }},
         {4, vector_of(1, get_state_urand), [](std::vector<double> &s) { ASSERT_EQ(set_state_urand(s[0]), 1); }},
-        {5, vector_of(40, get_state_fsultra), [](std::vector<double> &s) { ASSERT_EQ(set_state_fsultra(s.data()), 1); }},
+        {5, vector_of(40, get_state_fsultra),
+         [](std::vector<double> &s) { ASSERT_EQ(set_state_fsultra(s.data()), 1); }},
     };
 }
 

@@ -97,11 +97,11 @@ TEST(MersenneTwister, WordsAreTakenModulo2To32) {
     ASSERT_EQ(set_state_mt_simple(1), 1);
     State s = read_state();
     s[0] = 624;
-    s[1] = -1;                                           // all ones
-    s[2] = 4294967296.0 + 7;                             // wraps to 7
-    s[3] = 1e300;                                        // far beyond 64 bits, still defined
-    s[4] = std::numeric_limits<double>::quiet_NaN();     // no integer at all: 0
-    s[5] = 12.75;                                        // truncated toward zero
+    s[1] = -1;                                        // all ones
+    s[2] = 4294967296.0 + 7;                          // wraps to 7
+    s[3] = 1e300;                                     // far beyond 64 bits, still defined
+    s[4] = std::numeric_limits<double>::quiet_NaN();  // no integer at all: 0
+    s[5] = 12.75;                                     // truncated toward zero
     s[6] = -12.75;
     ASSERT_EQ(set_state_mt(s.data()), 1);
     State back = read_state();

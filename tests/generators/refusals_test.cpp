@@ -83,7 +83,8 @@ std::vector<Refusal> refusals() {
                      }});
     r.push_back({"fsultra seeds", [] { return set_state_fsultra_simple(1, -1); }});
     // Each component of the state vector refused in turn, the others valid.
-    for (auto [k, bad] : std::vector<std::pair<int, double>>{{0, 38}, {0, kNaN}, {1, 2}, {2, 0}, {2, 4294967296.0}, {3, kInf}, {39, kNaN}})
+    for (auto [k, bad] : std::vector<std::pair<int, double>>{
+             {0, 38}, {0, kNaN}, {1, 2}, {2, 0}, {2, 4294967296.0}, {3, kInf}, {39, kNaN}})
         r.push_back({"fsultra state component " + std::to_string(k + 1), [k = k, bad = bad] {
                          auto s = fsultra_state_with(k, bad);
                          return set_state_fsultra(s.data());
@@ -131,9 +132,19 @@ TEST_F(Refusals, LeaveAFreshGeneratorDrawingAsAFreshOne) {
         std::vector<double> state;
     };
     const std::vector<Case> cases = {
-        {5, [] { std::vector<double> s(40, 0.0); s[0] = 5, s[1] = 7, s[2] = 1; return s; }()},  // borrow 7
-        {5, [] { std::vector<double> s(40, 0.0); s[0] = 5, s[1] = 1, s[2] = 0; return s; }()},  // cong 0
-        {0, std::vector<double>(625, 0.0)},                                                     // position 0
+        {5,
+         [] {
+             std::vector<double> s(40, 0.0);
+             s[0] = 5, s[1] = 7, s[2] = 1;
+             return s;
+         }()},  // borrow 7
+        {5,
+         [] {
+             std::vector<double> s(40, 0.0);
+             s[0] = 5, s[1] = 1, s[2] = 0;
+             return s;
+         }()},                               // cong 0
+        {0, std::vector<double>(625, 0.0)},  // position 0
         {1, {1, 2, 3, -4}},
         {2, {1, 2, 3, 0}},
         {3, {0, 1}},
@@ -144,7 +155,8 @@ TEST_F(Refusals, LeaveAFreshGeneratorDrawingAsAFreshOne) {
         kelvo_generator *fresh = kelvo_generator_create(c.kind);
         EXPECT_EQ(kelvo_generator_set_state(refused, c.state.data()), 0) << "kind " << c.kind;
         for (int i = 0; i < 100; ++i)
-            ASSERT_EQ(kelvo_generator_draw(refused), kelvo_generator_draw(fresh)) << "kind " << c.kind << ", draw " << i;
+            ASSERT_EQ(kelvo_generator_draw(refused), kelvo_generator_draw(fresh))
+                << "kind " << c.kind << ", draw " << i;
         kelvo_generator_free(refused);
         kelvo_generator_free(fresh);
     }

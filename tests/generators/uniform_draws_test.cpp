@@ -105,11 +105,11 @@ TEST(UniformDraws, IgnuinOnRangesItCannotDrawFromGivesNaN) {
         double low, high;
     };
     const Case cases[] = {
-        {1, 0.5},            // count 0 after truncation
-        {5, 1},              // low above high
-        {0, 2147483561},     // count 2147483562, one above the bound
-        {-1e300, 1e300},     // far beyond 32 bits
-        {nan, 3}, {0, nan}, {-inf, 0}, {0, inf}, {inf, inf},
+        {1, 0.5},         // count 0 after truncation
+        {5, 1},           // low above high
+        {0, 2147483561},  // count 2147483562, one above the bound
+        {-1e300, 1e300},  // far beyond 32 bits
+        {nan, 3},        {0, nan}, {-inf, 0}, {0, inf}, {inf, inf},
     };
     ASSERT_EQ(set_state_mt_simple(5), 1);
     State before = mt_state();

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string quote(const std::string& s) {
+std::string quote(const std::string &s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
@@ -21,10 +21,10 @@ struct Outcome {
 };
 
 // Runs `tessel ARGS` through the shell; `redirect` picks which streams are captured.
-Outcome run(const std::string& args, const std::string& redirect = "2>&1") {
+Outcome run(const std::string &args, const std::string &redirect = "2>&1") {
     std::string command = std::string(TESSEL_EXE) + " " + args + " " + redirect;
     Outcome o;
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE *pipe = popen(command.c_str(), "r");
     if (!pipe) return o;
     char buf[4096];
     std::size_t n;
@@ -36,19 +36,20 @@ Outcome run(const std::string& args, const std::string& redirect = "2>&1") {
 
 class TempScript {
 public:
-    explicit TempScript(const std::string& text) {
-        path_ = ::testing::TempDir() + "tessel_cli_" + std::to_string(getpid()) + "_" + std::to_string(counter_++) + ".tsl";
+    explicit TempScript(const std::string &text) {
+        path_ =
+            ::testing::TempDir() + "tessel_cli_" + std::to_string(getpid()) + "_" + std::to_string(counter_++) + ".tsl";
         std::ofstream(path_, std::ios::binary) << text;
     }
     ~TempScript() { std::remove(path_.c_str()); }
-    const std::string& path() const { return path_; }
+    const std::string &path() const { return path_; }
 
 private:
     static inline int counter_ = 0;
     std::string path_;
 };
 
-bool ends_with(const std::string& s, const std::string& tail) {
+bool ends_with(const std::string &s, const std::string &tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
@@ -61,7 +62,8 @@ TEST(TesselProgram, RunsTextGivenWithDashE) {
 TEST(TesselProgram, DisplayComesBeforeTheErrorThatFollowsIt) {
     Outcome o = run("-e " + quote("disp(1); y = 2\nz"));
     EXPECT_EQ(o.status, 1);
-    EXPECT_TRUE(ends_with(o.text, "   1\ny  =\n   2\n<command line>:2:1: Undefined variable or function: z\n")) << o.text;
+    EXPECT_TRUE(ends_with(o.text, "   1\ny  =\n   2\n<command line>:2:1: Undefined variable or function: z\n"))
+        << o.text;
 }
 
 TEST(TesselProgram, RunsScriptFilesAndStopsAtTheFirstError) {
@@ -88,7 +90,7 @@ TEST(TesselProgram, ExitStatuses) {
     Outcome missing = run("/nonexistent/dir/script.tsl", "2>&1 1>/dev/null");
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.text.find("cannot read /nonexistent/dir/script.tsl"), std::string::npos) << missing.text;
-    for (const char* bad : {"-e", "--bogus", "a b", "-e 1 2"}) {
+    for (const char *bad : {"-e", "--bogus", "a b", "-e 1 2"}) {
         Outcome usage = run(bad, "2>&1 1>/dev/null");
         EXPECT_EQ(usage.status, 2) << bad;
         EXPECT_NE(usage.text.find("usage: tessel"), std::string::npos) << bad;

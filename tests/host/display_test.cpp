@@ -21,7 +21,7 @@ TEST(FormatNumber, UsesSignificantDigitsAndFixedSpecialNames) {
     EXPECT_EQ(tessel::format_number(INFINITY, 10), "inf");
 }
 
-std::string shown(const Value& v, const char* name = "x") {
+std::string shown(const Value &v, const char *name = "x") {
     std::ostringstream out;
     tessel::display(out, v, 10, name);
     return out.str();
@@ -50,7 +50,7 @@ Value row_of(std::size_t n, double scale = 1) {
     return v;
 }
 
-std::string shown_in(const Value& v, int columns, const char* name = "x") {
+std::string shown_in(const Value &v, int columns, const char *name = "x") {
     std::ostringstream out;
     tessel::display(out, v, 10, name, columns);
     return out.str();

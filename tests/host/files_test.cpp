@@ -29,18 +29,18 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    std::string path(const char* name) const { return (dir / name).string(); }
-    void write_file(const char* name, const std::string& text) const {
+    std::string path(const char *name) const { return (dir / name).string(); }
+    void write_file(const char *name, const std::string &text) const {
         std::ofstream(path(name), std::ios::binary) << text;
     }
     // Runs `src`; gives its error text, empty when it succeeded.
-    std::string run(const std::string& src) {
+    std::string run(const std::string &src) {
         err.str("");
         in.run(src, "t");
         return err.str();
     }
-    const tessel::Value& var(const char* name) {
-        const tessel::Value* v = in.variable(name);
+    const tessel::Value &var(const char *name) {
+        const tessel::Value *v = in.variable(name);
         EXPECT_NE(v, nullptr) << name;
         static const tessel::Value none;
         return v ? *v : none;
@@ -54,7 +54,8 @@ TEST_F(CsvFiles, RoundTripsEveryDoubleExactly) {
     const std::string f = path("x.csv");
     ASSERT_EQ(run("x = [0.1, 1/3, -0, 2^-1074; 2.2250738585072014e-308, 1.7976931348623157e308, %pi, -1e-320; "
                   "%nan, %inf, -%inf, 123456789012345678];"
-                  "writecsv(\"" + f + "\", x); y = readcsv(\"" + f + "\");"),
+                  "writecsv(\"" +
+                  f + "\", x); y = readcsv(\"" + f + "\");"),
               "");
     const tessel::Value &x = var("x"), &y = var("y");
     ASSERT_EQ(y.rows, 3);
@@ -76,7 +77,7 @@ TEST_F(CsvFiles, ReadsTheFormsOfHandMadeFiles) {
     // the double range, blank lines at the end.
     write_file("h.csv", " 1 , +Inf\r\n-infinity,nan\r\n1e400, -1e-400\n.5,7.\n\n\n");
     ASSERT_EQ(run("h = readcsv(\"" + path("h.csv") + "\");"), "");
-    const tessel::Value& h = var("h");
+    const tessel::Value &h = var("h");
     ASSERT_EQ(h.rows, 4);
     ASSERT_EQ(h.cols, 2);
     const double inf = INFINITY;
@@ -86,8 +87,8 @@ TEST_F(CsvFiles, ReadsTheFormsOfHandMadeFiles) {
 
 TEST_F(CsvFiles, RefusesWhatIsNotAMatrixOfNumbers) {
     struct Case {
-        const char* text;
-        const char* error;  // after "t:1:1: readcsv: FILE: "
+        const char *text;
+        const char *error;  // after "t:1:1: readcsv: FILE: "
     };
     const Case cases[] = {
         {"1,2,3\n4,5,abc\n", "row 2, column 3: 'abc' is not a number"},
@@ -101,7 +102,7 @@ TEST_F(CsvFiles, RefusesWhatIsNotAMatrixOfNumbers) {
         {"1e5e\n", "row 1, column 1: '1e5e' is not a number"},
         {"--1\n", "row 1, column 1: '--1' is not a number"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         write_file("bad.csv", c.text);
         const std::string f = path("bad.csv");
         EXPECT_EQ(run("y = readcsv(\"" + f + "\");"), "t:1:5: readcsv: " + f + ": " + c.error + "\n") << c.text;
@@ -111,7 +112,8 @@ TEST_F(CsvFiles, RefusesWhatIsNotAMatrixOfNumbers) {
 
 TEST_F(CsvFiles, NamesTheFileThatCannotBeUsed) {
     const std::string missing = path("missing.csv"), nowhere = path("no/such/dir.csv");
-    EXPECT_EQ(run("readcsv(\"" + missing + "\")"), "t:1:1: readcsv: cannot read " + missing + ": No such file or directory\n");
+    EXPECT_EQ(run("readcsv(\"" + missing + "\")"),
+              "t:1:1: readcsv: cannot read " + missing + ": No such file or directory\n");
     EXPECT_EQ(run("writecsv(\"" + nowhere + "\", 1)"),
               "t:1:1: writecsv: cannot write " + nowhere + ": No such file or directory\n");
     EXPECT_EQ(run("readcsv(3)"), "t:1:9: readcsv: argument 1 must be a file name (a string)\n");

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string read_text(const std::string& path) {
+std::string read_text(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -38,13 +38,13 @@ struct Session {
     std::string out;  // standard output and standard error together
 };
 
-Session run_tessel(const std::string& text) {
+Session run_tessel(const std::string &text) {
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     quoted += "'";
     const std::string command = std::string(TESSEL_EXE) + " -e " + quoted + " 2>&1";
     Session r;
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE *pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
     char buf[4096];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) r.out.append(buf, n);
@@ -55,14 +55,14 @@ Session run_tessel(const std::string& text) {
 
 TEST(HelpTable, DescribesExactlyTheLoadedToolboxFunctions) {
     std::vector<std::string> described;
-    for (const tessel::ToolboxHelp& h : tessel::toolbox_help()) {
+    for (const tessel::ToolboxHelp &h : tessel::toolbox_help()) {
         described.emplace_back(h.name);
         EXPECT_FALSE(h.summary.empty()) << h.name;
         EXPECT_FALSE(tessel::calling_forms(h).empty()) << h.name;
         EXPECT_FALSE(h.returns.empty()) << h.name;
         EXPECT_FALSE(h.example.empty()) << h.name;
         bool in_group = false;
-        for (const tessel::HelpGroup& g : tessel::toolbox_groups()) in_group |= g.id == h.group;
+        for (const tessel::HelpGroup &g : tessel::toolbox_groups()) in_group |= g.id == h.group;
         EXPECT_TRUE(in_group) << h.name << " is in no group";
     }
     std::vector<std::string> loaded = loader_functions();
@@ -74,9 +74,9 @@ TEST(HelpTable, DescribesExactlyTheLoadedToolboxFunctions) {
 
 TEST(HelpTable, DescribesEveryBuiltin) {
     std::set<std::string> groups;
-    for (const tessel::HelpGroup& g : tessel::builtin_groups()) groups.emplace(g.id);
-    for (const std::string& name : tessel::Interpreter::builtin_names()) {
-        const tessel::BuiltinHelp* h = tessel::find_builtin_help(name);
+    for (const tessel::HelpGroup &g : tessel::builtin_groups()) groups.emplace(g.id);
+    for (const std::string &name : tessel::Interpreter::builtin_names()) {
+        const tessel::BuiltinHelp *h = tessel::find_builtin_help(name);
         ASSERT_NE(h, nullptr) << "builtin " << name << " has no help line";
         EXPECT_TRUE(groups.count(std::string(h->group))) << name;
         EXPECT_FALSE(h->summary.empty()) << name;
@@ -85,7 +85,7 @@ TEST(HelpTable, DescribesEveryBuiltin) {
 
 // Each example, run in a fresh session, prints what the help text says it prints.
 TEST(HelpExamples, PrintWhatTheHelpShows) {
-    for (const tessel::ToolboxHelp& h : tessel::toolbox_help()) {
+    for (const tessel::ToolboxHelp &h : tessel::toolbox_help()) {
         Session r = run_tessel(std::string(h.example));
         EXPECT_EQ(r.status, 0) << h.name << ": " << r.out;
         EXPECT_EQ(r.out, h.example_output) << h.name;
@@ -97,8 +97,8 @@ TEST(HelpExamples, PrintWhatTheHelpShows) {
 TEST(HelpOptions, MatchWhatTheFunctionsAccept) {
     std::string script;
     int calls = 0;
-    for (const tessel::ToolboxHelp& h : tessel::toolbox_help()) {
-        for (const tessel::HelpOption& o : h.options) {
+    for (const tessel::ToolboxHelp &h : tessel::toolbox_help()) {
+        for (const tessel::HelpOption &o : h.options) {
             const auto inputs = std::count(o.inputs.begin(), o.inputs.end(), ',') + 1;
             const auto outputs = std::count(o.outputs.begin(), o.outputs.end(), ',') + 1;
             std::string call = std::string(h.name) + "(\"" + std::string(o.word) + "\"";
@@ -122,7 +122,7 @@ TEST(HelpOptions, MatchWhatTheFunctionsAccept) {
 // arguments make it say what it expects. kelvo_grandsetsd's forms name the generator each is for.
 TEST(HelpForms, ArgumentCountsMatchWhatTheFunctionsAccept) {
     int checked = 0;
-    for (const tessel::ToolboxHelp& h : tessel::toolbox_help()) {
+    for (const tessel::ToolboxHelp &h : tessel::toolbox_help()) {
         if (!h.options.empty()) continue;
         std::map<std::string, std::pair<long, long>> counts;  // per generator ("" for any): fewest, most
         for (std::string_view form : h.forms) {
@@ -136,7 +136,7 @@ TEST(HelpForms, ArgumentCountsMatchWhatTheFunctionsAccept) {
             auto [it, fresh] = counts.try_emplace(generator, n, n);
             it->second = {std::min(it->second.first, n), std::max(it->second.second, n)};
         }
-        for (const auto& [generator, range] : counts) {
+        for (const auto &[generator, range] : counts) {
             // The seeding forms take at most four inputs whatever the generator: one too many
             // for that generator, or one too few when it takes four.
             std::string call = std::string(h.name) + "(1, 1, 1, 1, 1, 1, 1)";
@@ -147,9 +147,9 @@ TEST(HelpForms, ArgumentCountsMatchWhatTheFunctionsAccept) {
                 call += ")";
             }
             const Session r = run_tessel(call);
-            const std::string expected = range.first == range.second
-                                             ? std::to_string(range.first) + " expected."
-                                             : std::to_string(range.first) + " to " + std::to_string(range.second) + " expected.";
+            const std::string expected = range.first == range.second ? std::to_string(range.first) + " expected."
+                                                                     : std::to_string(range.first) + " to " +
+                                                                           std::to_string(range.second) + " expected.";
             EXPECT_NE(r.out.find("Wrong number of input arguments: " + expected), std::string::npos)
                 << h.name << " " << generator << ": the forms say " << expected << " The function says: " << r.out;
             ++checked;
@@ -193,12 +193,14 @@ TEST(HelpCommand, ListsGroupsAndRefusesUnknownNames) {
     Session all = run_tessel("help()");
     EXPECT_EQ(all.status, 0);
     EXPECT_NE(all.out.find("  Distribution functions:\n     kelvo_cdfbet kelvo_cdfbin"), std::string::npos) << all.out;
-    EXPECT_NE(all.out.find("  Reductions and sorting:\n     sum prod cumsum cumprod mean median var std min max any all sort\n"),
+    EXPECT_NE(all.out.find(
+                  "  Reductions and sorting:\n     sum prod cumsum cumprod mean median var std min max any all sort\n"),
               std::string::npos)
         << all.out;
     Session one = run_tessel("help(\"kelvo_grandbin\")");
     EXPECT_EQ(one.status, 0);
-    EXPECT_EQ(one.out.rfind("kelvo_grandbin: binomial deviates\n\n   k = kelvo_grandbin(m, n, N, P)\n", 0), 0u) << one.out;
+    EXPECT_EQ(one.out.rfind("kelvo_grandbin: binomial deviates\n\n   k = kelvo_grandbin(m, n, N, P)\n", 0), 0u)
+        << one.out;
     Session unknown = run_tessel("x = 1; help(\"x\")");
     EXPECT_EQ(unknown.status, 1);
     EXPECT_NE(unknown.out.find("help: no function is named 'x'"), std::string::npos) << unknown.out;
@@ -218,7 +220,7 @@ TEST(HelpReference, ReadmeMatchesTheHelpText) {
     ASSERT_LT(b, e);
     const std::size_t from = b + begin.size();
     const std::string want = "\n" + tessel::reference_markdown();
-    const char* update = std::getenv("KELVO_UPDATE_README");
+    const char *update = std::getenv("KELVO_UPDATE_README");
     if (update && std::string(update) == "1") {
         readme.replace(from, e - from, want);
         std::ofstream(path, std::ios::binary) << readme;

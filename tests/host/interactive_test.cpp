@@ -26,19 +26,19 @@ class Terminal {
 public:
     // Starts tessel on a new pseudo-terminal of `columns` columns, with the environment `env`
     // ("NAME=value") added to a plain one.
-    explicit Terminal(const std::vector<std::string>& env, unsigned short columns = 80) {
+    explicit Terminal(const std::vector<std::string> &env, unsigned short columns = 80) {
         winsize size{};
         size.ws_row = 24;
         size.ws_col = columns;
         pid_ = forkpty(&fd_, nullptr, nullptr, &size);
         if (pid_ == 0) {
             std::vector<std::string> vars = {"TERM=dumb", "INPUTRC=/dev/null", "LANG=C"};
-            if (const char* path = std::getenv("PATH")) vars.push_back(std::string("PATH=") + path);
+            if (const char *path = std::getenv("PATH")) vars.push_back(std::string("PATH=") + path);
             vars.insert(vars.end(), env.begin(), env.end());
-            std::vector<char*> envp;
-            for (std::string& v : vars) envp.push_back(v.data());
+            std::vector<char *> envp;
+            for (std::string &v : vars) envp.push_back(v.data());
             envp.push_back(nullptr);
-            char* argv[] = {const_cast<char*>(TESSEL_EXE), nullptr};
+            char *argv[] = {const_cast<char *>(TESSEL_EXE), nullptr};
             execve(TESSEL_EXE, argv, envp.data());
             _exit(127);
         }
@@ -53,11 +53,13 @@ public:
 
     bool started() const { return pid_ > 0; }
 
-    void type(const std::string& keys) { ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    void type(const std::string &keys) {
+        ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
 
     // Reads until the screen shows `text` after what was already consumed; true when it did.
     // The text is searched with carriage returns taken out.
-    bool wait_for(const std::string& text) {
+    bool wait_for(const std::string &text) {
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
         for (;;) {
             const std::size_t at = screen_.find(text, consumed_);
@@ -65,7 +67,8 @@ public:
                 consumed_ = at + text.size();
                 return true;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || !read_some(static_cast<int>(left.count()))) return false;
         }
     }
@@ -80,7 +83,7 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    const std::string& screen() const { return screen_; }
+    const std::string &screen() const { return screen_; }
     std::string since_last_wait() const { return screen_.substr(consumed_); }
 
 private:
@@ -106,7 +109,7 @@ class Interactive : public ::testing::Test {
 protected:
     void SetUp() override {
         home_ = fs::path(::testing::TempDir()) / ("tessel_home_" + std::to_string(getpid()) + "_" +
-                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(home_);
         fs::create_directories(home_);
         history_ = (home_ / "history").string();
@@ -115,7 +118,7 @@ protected:
 
     std::vector<std::string> env() const { return {"HOME=" + home_.string(), "TESSEL_HISTORY=" + history_}; }
 
-    static std::string read_file(const std::string& path) {
+    static std::string read_file(const std::string &path) {
         std::ifstream in(path);
         std::ostringstream s;
         s << in.rdbuf();
@@ -209,7 +212,8 @@ TEST_F(Interactive, TabCompletesVariableAndFunctionNames) {
     t.type("kelvo_grandse\t");
     ASSERT_TRUE(t.wait_for("kelvo_grandset")) << t.screen();
     t.type("\t");
-    ASSERT_TRUE(t.wait_for("kelvo_grandsetall  kelvo_grandsetcgn  kelvo_grandsetgen  kelvo_grandsetsd\n")) << t.screen();
+    ASSERT_TRUE(t.wait_for("kelvo_grandsetall  kelvo_grandsetcgn  kelvo_grandsetgen  kelvo_grandsetsd\n"))
+        << t.screen();
     t.type("\x15");  // Ctrl-U: drop the line
     // Inside a string, Tab completes file names.
     t.type("f = \"" + (home_ / "completion_t").string() + "\t\n");  // the completion closes the string
@@ -222,7 +226,8 @@ TEST_F(Interactive, ResultsFitTheTerminalsWidth) {
     Terminal t(env(), 40);
     ASSERT_TRUE(t.wait_for("--> "));
     t.type("x = 1:10\n");
-    ASSERT_TRUE(t.wait_for("x  =\n  columns 1 to 8\n    1    2    3    4    5    6    7    8\n\n  columns 9 to 10\n")) << t.screen();
+    ASSERT_TRUE(t.wait_for("x  =\n  columns 1 to 8\n    1    2    3    4    5    6    7    8\n\n  columns 9 to 10\n"))
+        << t.screen();
     t.type("exit\n");
     EXPECT_EQ(t.wait_exit(), 0);
 }

@@ -30,13 +30,13 @@ public:
     };
     std::vector<Call> calls;
 
-    const tessel::ToolboxFunction* find(std::string_view name) override {
-        for (const auto& f : functions_)
+    const tessel::ToolboxFunction *find(std::string_view name) override {
+        for (const auto &f : functions_)
             if (f.name == name) return &f;
         return nullptr;
     }
     std::vector<std::string> names() override { return {"tb_count", "tb_echo"}; }
-    tessel::CallResult call(const tessel::ToolboxFunction& f, const std::vector<Value>& args, int nout) override {
+    tessel::CallResult call(const tessel::ToolboxFunction &f, const std::vector<Value> &args, int nout) override {
         calls.push_back({f.name, args, nout});
         tessel::CallResult r;
         r.ok = true;
@@ -62,9 +62,9 @@ public:
     }
 
 private:
-    std::vector<tessel::ToolboxFunction> functions_ = {
-        {"tb_count", 0, 1}, {"tb_echo", 0, 2}, {"tb_first", 0, 3}, {"tb_none", 0, 4},
-        {"tb_fail", 0, 5},  {"tb_fail_nl", 0, 6}, {"sum", 0, 7}, {"tb_interrupt", 0, 8}};
+    std::vector<tessel::ToolboxFunction> functions_ = {{"tb_count", 0, 1}, {"tb_echo", 0, 2},     {"tb_first", 0, 3},
+                                                       {"tb_none", 0, 4},  {"tb_fail", 0, 5},     {"tb_fail_nl", 0, 6},
+                                                       {"sum", 0, 7},      {"tb_interrupt", 0, 8}};
 };
 
 class InterpreterTest : public ::testing::Test {
@@ -92,8 +92,8 @@ protected:
 };
 
 struct Case {
-    const char* src;
-    const char* shown;
+    const char *src;
+    const char *shown;
 };
 
 TEST_F(InterpreterTest, EvaluatesExpressions) {
@@ -125,7 +125,7 @@ TEST_F(InterpreterTest, EvaluatesExpressions) {
         {"%pi", "ans  =\n   3.141592654\n"},
         {"-%inf", "ans  =\n   -inf\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ok(c.src), c.shown) << c.src;
+    for (const Case &c : cases) EXPECT_EQ(ok(c.src), c.shown) << c.src;
 }
 
 TEST_F(InterpreterTest, BuildsMatrices) {
@@ -151,7 +151,7 @@ TEST_F(InterpreterTest, BuildsMatrices) {
         {"[1:3]", "ans  =\n   1   2   3\n"},
         {"['ab' \"cd\"]", "ans  =\n   abcd\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ok(c.src), c.shown) << c.src;
+    for (const Case &c : cases) EXPECT_EQ(ok(c.src), c.shown) << c.src;
 }
 
 TEST_F(InterpreterTest, StatementsDisplayAndStore) {
@@ -179,12 +179,12 @@ TEST_F(InterpreterTest, IndexesMatrices) {
         {"a(:, [3 1])", "ans  =\n   3   1\n   6   4\n"},
         {"a(:)", "ans  =\n   1\n   4\n   2\n   5\n   3\n   6\n"},
         {"a([1 2; 3 4])", "ans  =\n   1   4\n   2   5\n"},  // the index's shape
-        {"r([2; 4])", "ans  =\n   20   40\n"},            // a row stays a row
-        {"c([1 3])", "ans  =\n   7\n   9\n"},              // a column stays a column
+        {"r([2; 4])", "ans  =\n   20   40\n"},              // a row stays a row
+        {"c([1 3])", "ans  =\n   7\n   9\n"},               // a column stays a column
         {"r(5:1)", "ans  =\n   []\n"},
         {"a()", "ans  =\n   1   2   3\n   4   5   6\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ok(c.src), c.shown) << c.src;
+    for (const Case &c : cases) EXPECT_EQ(ok(c.src), c.shown) << c.src;
 }
 
 TEST_F(InterpreterTest, Builtins) {
@@ -205,14 +205,15 @@ TEST_F(InterpreterTest, Builtins) {
         {"min([4 1; 2 8])", "ans  =\n   2   1\n"},
         {"max([3 %nan 1])", "ans  =\n   3\n"},  // nan is skipped
         {"max([%nan %nan])", "ans  =\n   nan\n"},
-        {"sum([]), mean([]), min([]), max(zeros(0, 3))", "ans  =\n   0\nans  =\n   nan\nans  =\n   []\nans  =\n   []\n"},
+        {"sum([]), mean([]), min([]), max(zeros(0, 3))",
+         "ans  =\n   0\nans  =\n   nan\nans  =\n   []\nans  =\n   []\n"},
         {"abs([-1 2]), sqrt(4), exp(0), log(1)", "ans  =\n   1   2\nans  =\n   2\nans  =\n   1\nans  =\n   0\n"},
         {"sqrt(-1), log(0)", "ans  =\n   nan\nans  =\n   -inf\n"},
         {"disp([1 2]); disp('hi')", "   1   2\n   hi\n"},
         {"format", "ans  =\n   10\n"},
         {"format(4); x = %pi, format(10);", "x  =\n   3.142\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ok(c.src), c.shown) << c.src;
+    for (const Case &c : cases) EXPECT_EQ(ok(c.src), c.shown) << c.src;
     EXPECT_EQ(in.digits(), 10);
 }
 
@@ -232,8 +233,8 @@ TEST_F(InterpreterTest, ExitStopsTheProgram) {
 }
 
 struct ErrorCase {
-    const char* src;
-    const char* message;  // the whole message written to the error stream
+    const char *src;
+    const char *message;  // the whole message written to the error stream
 };
 
 TEST_F(InterpreterTest, ReportsErrorsWithPositions) {
@@ -292,22 +293,30 @@ TEST_F(InterpreterTest, ReportsErrorsWithPositions) {
         {"sum('a')", "t:1:1: sum needs a number or matrix, not a string\n"},
         {"sqrt('a')", "t:1:1: sqrt needs a number or matrix, not a string\n"},
     };
-    for (const ErrorCase& c : cases) EXPECT_EQ(fails(c.src), c.message) << c.src;
+    for (const ErrorCase &c : cases) EXPECT_EQ(fails(c.src), c.message) << c.src;
 }
 
 TEST_F(InterpreterTest, EveryBuiltinChecksItsArity) {
     const ErrorCase cases[] = {
-        {"size()", "expected 1 to 2 arguments, got 0"}, {"size(1, 2, 3)", "expected 1 to 2 arguments, got 3"},
-        {"zeros", "expected 1 to 2 arguments, got 0"},  {"ones(1, 2, 3)", "expected 1 to 2 arguments, got 3"},
-        {"eye()", "expected 1 to 2 arguments, got 0"},  {"sum(1, 2)", "expected 1 argument, got 2"},
-        {"mean()", "expected 1 argument, got 0"},       {"min(1, 2, 3)", "expected 1 to 2 arguments, got 3"},
-        {"max()", "expected 1 to 2 arguments, got 0"},        {"abs(1, 2)", "expected 1 argument, got 2"},
-        {"sqrt()", "expected 1 argument, got 0"},       {"exp(1, 2)", "expected 1 argument, got 2"},
-        {"log()", "expected 1 argument, got 0"},        {"disp()", "expected 1 argument, got 0"},
-        {"format(1, 2)", "expected 0 to 1 arguments, got 2"}, {"help(1, 2)", "expected 0 to 1 arguments, got 2"},
+        {"size()", "expected 1 to 2 arguments, got 0"},
+        {"size(1, 2, 3)", "expected 1 to 2 arguments, got 3"},
+        {"zeros", "expected 1 to 2 arguments, got 0"},
+        {"ones(1, 2, 3)", "expected 1 to 2 arguments, got 3"},
+        {"eye()", "expected 1 to 2 arguments, got 0"},
+        {"sum(1, 2)", "expected 1 argument, got 2"},
+        {"mean()", "expected 1 argument, got 0"},
+        {"min(1, 2, 3)", "expected 1 to 2 arguments, got 3"},
+        {"max()", "expected 1 to 2 arguments, got 0"},
+        {"abs(1, 2)", "expected 1 argument, got 2"},
+        {"sqrt()", "expected 1 argument, got 0"},
+        {"exp(1, 2)", "expected 1 argument, got 2"},
+        {"log()", "expected 1 argument, got 0"},
+        {"disp()", "expected 1 argument, got 0"},
+        {"format(1, 2)", "expected 0 to 1 arguments, got 2"},
+        {"help(1, 2)", "expected 0 to 1 arguments, got 2"},
         {"exit(1, 2)", "expected 0 to 1 arguments, got 2"},
     };
-    for (const ErrorCase& c : cases) {
+    for (const ErrorCase &c : cases) {
         std::string_view src(c.src);
         std::string name(src.substr(0, src.find('(')));
         EXPECT_EQ(fails(c.src), "t:1:1: " + name + ": " + c.message + "\n") << c.src;
@@ -329,7 +338,7 @@ TEST_F(InterpreterTest, InteractiveErrorsGiveTheColumn) {
 
 TEST_F(InterpreterTest, DeepAndLargeInputsAreRefusedOrRunNotCrashed) {
     const std::string limit = "expression nested too deeply (more than 256 levels)\n";
-    for (const char* open : {"(", "[", "-", "sum(", "+"}) {
+    for (const char *open : {"(", "[", "-", "sum(", "+"}) {
         std::string src;
         for (int i = 0; i < 100000; ++i) src += open;
         src += "1";
@@ -351,7 +360,7 @@ TEST_F(InterpreterTest, DeepAndLargeInputsAreRefusedOrRunNotCrashed) {
 TEST_F(InterpreterTest, ToolboxCallsPassArgumentsAndOutputCounts) {
     EXPECT_EQ(ok("[a, b, c] = tb_count(1, 'two', [3 4])"), "a  =\n   1\nb  =\n   2\nc  =\n   3\n");
     ASSERT_EQ(toolboxes.calls.size(), 1u);
-    const auto& call = toolboxes.calls[0];
+    const auto &call = toolboxes.calls[0];
     EXPECT_EQ(call.nout, 3);
     ASSERT_EQ(call.args.size(), 3u);
     EXPECT_EQ(call.args[0].real, std::vector<double>{1});
@@ -401,9 +410,10 @@ TEST_F(InterpreterTest, NamesResolveToVariablesThenBuiltinsThenToolboxes) {
 // Random token soup: every input must end as success or a reported error.
 TEST_F(InterpreterTest, RandomInputNeverCrashes) {
     const std::vector<std::string> pieces = {
-        "1", "2.5", "x", "y", "=", "+", "-", " -", "*", "/", "^", ":", "(", ")", "[", "]", ",", ";", "\n", " ",
-        "'s'", "\"", "'", "%nan", "%inf", "%", "size", "zeros", "sum", "disp", "tb_count", "tb_none", "tb_fail",
-        "format", "1e400", "//", "#", "\x01", "0", "a(", "eye(", "[p, q] =", "help"};
+        "1",      "2.5",   "x",    "y", "=",    "+",     "-",   " -",   "*",        "/",       "^",
+        ":",      "(",     ")",    "[", "]",    ",",     ";",   "\n",   " ",        "'s'",     "\"",
+        "'",      "%nan",  "%inf", "%", "size", "zeros", "sum", "disp", "tb_count", "tb_none", "tb_fail",
+        "format", "1e400", "//",   "#", "\x01", "0",     "a(",  "eye(", "[p, q] =", "help"};
     std::mt19937 rng(12345);
     for (int n = 0; n < 3000; ++n) {
         std::string src;
@@ -475,9 +485,10 @@ TEST_F(InterpreterTest, ThreeDotsContinueALine) {
 }
 
 TEST(InterpreterInput, UnfinishedTextAwaitsMoreLines) {
-    for (const char* text : {"for i = 1:3", "if 1\n  x = [1 2", "function y = f(x)\n  y = x;", "x = (1 +", "while 1, if 0, end"})
+    for (const char *text :
+         {"for i = 1:3", "if 1\n  x = [1 2", "function y = f(x)\n  y = x;", "x = (1 +", "while 1, if 0, end"})
         EXPECT_TRUE(Interpreter::unfinished(text)) << text;
-    for (const char* text : {"for i = 1:3, end", "x = 1 +", "x = )", "end", "", "if 1, x = 2 end"})
+    for (const char *text : {"for i = 1:3, end", "x = 1 +", "x = )", "end", "", "if 1, x = 2 end"})
         EXPECT_FALSE(Interpreter::unfinished(text)) << text;
 }
 
@@ -489,12 +500,13 @@ TEST_F(InterpreterTest, FunctionsStayDefinedBetweenRuns) {
 
 class FunctionFileTest : public InterpreterTest {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("tessel_functions_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                 "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("tessel_functions_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+         std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     void SetUp() override { std::filesystem::create_directories(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+    void write(const std::string &name, const std::string &text) { std::ofstream(dir / name) << text; }
     std::string script() const { return (dir / "main.tsl").string(); }
 };
 
@@ -522,11 +534,21 @@ namespace {
 // Random soup of the statements too, with an interrupt every millisecond so that a loop that
 // never ends is stopped as a user would stop it: every run ends as success or a reported error.
 TEST_F(InterpreterTest, RandomProgramsNeverCrashOrHang) {
-    const std::vector<std::string> pieces = {
-        "1", "0", "x", "y", "=", "+", "-", "*", "'", ".*", "./", ".^", ":", "(", ")", "[", "]", ",", ";", "\n", " ",
-        "if ", "elseif ", "else", "end", "for ", "while ", "break", "continue", "return", "function ", "==", "~",
-        "!=", "<", ">=", "&", "|", "&&", "||", "x(end)", "x(:)", "x(2) = ", "x(:, 1) = []", "x(x > 0)", "1:3",
-        "...", "f(", "[a, b] = ", "disp ", "format long", "sum", "max", "sort", "find", "printf(\"%d\", ", "tb_count"};
+    const std::vector<std::string> pieces = {"1",         "0",      "x",           "y",
+                                             "=",         "+",      "-",           "*",
+                                             "'",         ".*",     "./",          ".^",
+                                             ":",         "(",      ")",           "[",
+                                             "]",         ",",      ";",           "\n",
+                                             " ",         "if ",    "elseif ",     "else",
+                                             "end",       "for ",   "while ",      "break",
+                                             "continue",  "return", "function ",   "==",
+                                             "~",         "!=",     "<",           ">=",
+                                             "&",         "|",      "&&",          "||",
+                                             "x(end)",    "x(:)",   "x(2) = ",     "x(:, 1) = []",
+                                             "x(x > 0)",  "1:3",    "...",         "f(",
+                                             "[a, b] = ", "disp ",  "format long", "sum",
+                                             "max",       "sort",   "find",        "printf(\"%d\", ",
+                                             "tb_count"};
     std::atomic<bool> done{false};
     std::thread interrupter([&] {
         while (!done) {

@@ -22,13 +22,15 @@ struct PngSize {
 };
 
 // The signature and the IHDR chunk that must open every PNG file.
-PngSize png_size(const std::string& file) {
+PngSize png_size(const std::string &file) {
     std::ifstream f(file, std::ios::binary);
     unsigned char b[24] = {};
-    if (!f.read(reinterpret_cast<char*>(b), sizeof b)) return {};
+    if (!f.read(reinterpret_cast<char *>(b), sizeof b)) return {};
     const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (!std::equal(signature, signature + 8, b) || std::string(b + 12, b + 16) != "IHDR") return {};
-    auto be32 = [&](int at) { return uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3]; };
+    auto be32 = [&](int at) {
+        return uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3];
+    };
     return {true, be32(16), be32(20)};
 }
 
@@ -45,8 +47,8 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    std::string path(const char* name) const { return (dir / name).string(); }
-    std::string run(const std::string& src) {
+    std::string path(const char *name) const { return (dir / name).string(); }
+    std::string run(const std::string &src) {
         out.str("");
         err.str("");
         in.run(src, "t");
@@ -56,8 +58,8 @@ protected:
 
 TEST_F(Pictures, WritesPngFilesOfTheSizeAskedFor) {
     struct Case {
-        const char* file;
-        const char* call;  // with F for the file name
+        const char *file;
+        const char *call;  // with F for the file name
         uint32_t width, height;
     };
     const Case cases[] = {
@@ -68,7 +70,7 @@ TEST_F(Pictures, WritesPngFilesOfTheSizeAskedFor) {
         {"it's a \"plot\"; rm.png", "plot([1 2 3], [3 1 2], F)", 640, 480},
     };
     ASSERT_EQ(run("x = [1 2 2 3 3 3 4 4 5 %nan];"), "");
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         std::string quoted;  // the name as a tessel string: doubled double quotes
         for (char ch : path(c.file)) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
         std::string call = c.call;
@@ -83,7 +85,7 @@ TEST_F(Pictures, WritesPngFilesOfTheSizeAskedFor) {
 }
 
 TEST_F(Pictures, SaysWhenGnuplotIsMissingOrCannotWrite) {
-    const char* saved = std::getenv("PATH");
+    const char *saved = std::getenv("PATH");
     const std::string path_before = saved ? saved : "";
     setenv("PATH", dir.c_str(), 1);
     const std::string missing = run("plot(1:3, 1:3, \"" + path("c.png") + "\")");
@@ -98,21 +100,23 @@ TEST_F(Pictures, SaysWhenGnuplotIsMissingOrCannotWrite) {
 
 TEST_F(Pictures, RefusesArgumentsItCannotDraw) {
     struct Case {
-        const char* src;
-        const char* error;
+        const char *src;
+        const char *error;
     };
     const Case cases[] = {
         {"hist(1:3, 0)", "t:1:11: hist: argument 2 must be a number of bins from 1 to 1000\n"},
         {"hist(1:3, 2.5)", "t:1:11: hist: argument 2 must be a number of bins from 1 to 1000\n"},
         {"hist([%nan %inf], 2)", "t:1:6: hist: no finite values to count\n"},
         {"hist([], 2)", "t:1:6: hist: no finite values to count\n"},
-        {"hist(1:3, 2, \"h.png\", [10 10])", "t:1:23: hist: argument 4 must be [width height] in pixels, each from 16 to 10000\n"},
-        {"hist(1:3, 2, \"h.png\", [100 100 1])", "t:1:23: hist: argument 4 must be [width height] in pixels, each from 16 to 10000\n"},
+        {"hist(1:3, 2, \"h.png\", [10 10])",
+         "t:1:23: hist: argument 4 must be [width height] in pixels, each from 16 to 10000\n"},
+        {"hist(1:3, 2, \"h.png\", [100 100 1])",
+         "t:1:23: hist: argument 4 must be [width height] in pixels, each from 16 to 10000\n"},
         {"plot(1:3, 1:2, \"p.png\")", "t:1:1: plot: x and y must have as many elements (1x3 and 1x2)\n"},
         {"plot(1:2, [%nan %nan], \"p.png\")", "t:1:1: plot: no point with finite x and y to draw\n"},
         {"plot(1:2, 1:2, 3)", "t:1:16: plot: argument 3 must be a file name (a string)\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(run(c.src), c.error) << c.src;
+    for (const Case &c : cases) EXPECT_EQ(run(c.src), c.error) << c.src;
 }
 
 }  // namespace

@@ -31,20 +31,22 @@ bool mapped(const void *address) {
 }
 
 class ResultPages : public testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         std::string error;
         ASSERT_TRUE(tessel::load_toolbox(KELVO_LOADER, error)) << error;
     }
     static tessel::CallResult grandunf(int m, int n) {
         return tessel::call_toolbox_function(*tessel::find_toolbox_function("kelvo_grandunf"),
-                                             {Value::scalar(m), Value::scalar(n), Value::scalar(-1), Value::scalar(3)}, 1);
+                                             {Value::scalar(m), Value::scalar(n), Value::scalar(-1), Value::scalar(3)},
+                                             1);
     }
 };
 
 TEST_F(ResultPages, LargeRealOutputIsTakenOverAndSmallOnesCopied) {
-    ASSERT_TRUE(tessel::call_toolbox_function(*tessel::find_toolbox_function("kelvo_grandsetgen"),
-                                              {Value::string("mt")}, 1).ok);
+    ASSERT_TRUE(
+        tessel::call_toolbox_function(*tessel::find_toolbox_function("kelvo_grandsetgen"), {Value::string("mt")}, 1)
+            .ok);
     std::vector<double> state(625);
     get_state_mt(state.data());
     // Twice: the second output is written into the pages the first one left when dropped.

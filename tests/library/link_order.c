@@ -23,7 +23,8 @@ static void expect_near(const char *what, double got, double want, double tolera
 }
 
 /* The upper Cholesky factor of [4 2; 2 3] is [2 1; 0 sqrt(2)]. */
-static void check_lapack(const char *name, void (*factor)(const char *, const int *, float *, const int *, int *, size_t)) {
+static void check_lapack(const char *name,
+                         void (*factor)(const char *, const int *, float *, const int *, int *, size_t)) {
     float a[4] = {4, 2, 2, 3};
     int n = 2, info = -1;
     factor("U", &n, a, &n, &info, 1);

@@ -12,8 +12,8 @@
 
 namespace {
 
-using kelvo_test::reference_table;
 using kelvo_test::expect_within;
+using kelvo_test::reference_table;
 using kelvo_test::worst_by_region;
 using Args = std::vector<double>;
 
@@ -32,25 +32,30 @@ TEST(BetaFunctionReference, LogarithmsAndCorrections) {
     auto binary = [](double (*f)(double *, double *)) {
         return [f](const Args &a) { return Args{two(f, a[0], a[1])}; };
     };
-    expect_within(worst_by_region(reference_table("beta_function_reference.txt"), "betaln", binary(betaln_)), "betaln", 1e-14);
-    expect_within(worst_by_region(reference_table("beta_function_reference.txt"), "bcorr", binary(bcorr_)), "bcorr", 1e-14);
-    expect_within(worst_by_region(reference_table("beta_function_reference.txt"), "algdiv", binary(algdiv_)), "algdiv", 1e-14);
-    expect_within(worst_by_region(reference_table("beta_function_reference.txt"), "gsumln", binary(gsumln_)), "gsumln", 1e-14);
+    expect_within(worst_by_region(reference_table("beta_function_reference.txt"), "betaln", binary(betaln_)), "betaln",
+                  1e-14);
+    expect_within(worst_by_region(reference_table("beta_function_reference.txt"), "bcorr", binary(bcorr_)), "bcorr",
+                  1e-14);
+    expect_within(worst_by_region(reference_table("beta_function_reference.txt"), "algdiv", binary(algdiv_)), "algdiv",
+                  1e-14);
+    expect_within(worst_by_region(reference_table("beta_function_reference.txt"), "gsumln", binary(gsumln_)), "gsumln",
+                  1e-14);
 }
 
 // The prefactors within 1e-14 everywhere, far tails included (worst measured 6.1e-15, brcmp1
 // middle/deep): lambda = a - (a + b) x and the exponents a ln x + b ln y or a u + b v, which
 // reach some hundreds, are carried in double-double.
 TEST(BetaFunctionReference, Prefactors) {
-    expect_within(worst_by_region(reference_table("beta_function_reference.txt"), "brcomp",
-                                  [](const Args &a) { return Args{prefactor(a[0], a[1], a[2], a[3])}; }, 0, tails),
+    expect_within(worst_by_region(
+                      reference_table("beta_function_reference.txt"), "brcomp",
+                      [](const Args &a) { return Args{prefactor(a[0], a[1], a[2], a[3])}; }, 0, tails),
                   "brcomp", 1e-14);
-    expect_within(worst_by_region(reference_table("beta_function_reference.txt"), "brcmp1",
-                                  [](const Args &a) {
-                                      return Args{scaled_prefactor(static_cast<int>(a[0]), a[1], a[2], a[3], a[4])};
-                                  },
-                                  0, tails),
-                  "brcmp1", 1e-14);
+    expect_within(
+        worst_by_region(
+            reference_table("beta_function_reference.txt"), "brcmp1",
+            [](const Args &a) { return Args{scaled_prefactor(static_cast<int>(a[0]), a[1], a[2], a[3], a[4])}; }, 0,
+            tails),
+        "brcmp1", 1e-14);
 }
 
 TEST(BetaFunction, PinnedValues) {

@@ -14,8 +14,8 @@
 
 namespace {
 
-using kelvo_test::reference_table;
 using kelvo_test::expect_within;
+using kelvo_test::reference_table;
 using kelvo_test::worst_by_region;
 using Args = std::vector<double>;
 
@@ -100,9 +100,7 @@ TEST(MachineConstants, KernelCopiesEqualTheExportedValues) {
 // region "zero" about x0 is measured by absolute error.
 TEST(ElementaryReference, EveryFunctionWithinItsBound) {
     const auto &rows = reference_table("elementary_reference.txt");
-    auto unary = [](double (*f)(double *)) {
-        return [f](const Args &a) { return Args{call(f, a[0])}; };
-    };
+    auto unary = [](double (*f)(double *)) { return [f](const Args &a) { return Args{call(f, a[0])}; }; };
     expect_within(worst_by_region(rows, "rexp", unary(rexp_)), "rexp", 1e-15);
     expect_within(worst_by_region(rows, "dcddexpm1", unary(dcddexpm1_)), "dcddexpm1", 1e-15);
     expect_within(worst_by_region(rows, "alnrel", unary(alnrel_)), "alnrel", 1e-15);
@@ -197,20 +195,20 @@ TEST(Elementary, NonFiniteArguments) {
         double x;
         double want;  // NaN means: NaN wanted
     } cases[] = {
-        {"rexp", rexp_, inf, inf},           {"rexp", rexp_, -inf, -1.0},
-        {"rexp", rexp_, nan, nan},           {"dcddexpm1", dcddexpm1_, nan, nan},
-        {"alnrel", alnrel_, inf, inf},       {"alnrel", alnrel_, -1.0, -inf},
-        {"alnrel", alnrel_, -2.0, nan},      {"alnrel", alnrel_, nan, nan},
-        {"logp1", logp1_, inf, inf},         {"logp1", logp1_, -inf, nan},
-        {"logp1", logp1_, nan, nan},         {"lnp1m1", lnp1m1_, 1.0, inf},
-        {"lnp1m1", lnp1m1_, -1.0, -inf},     {"lnp1m1", lnp1m1_, 2.0, nan},
-        {"lnp1m1", lnp1m1_, -inf, nan},      {"lnp1m1", lnp1m1_, nan, nan},
-        {"rlog", rlog_, inf, inf},           {"rlog", rlog_, 0.0, inf},
-        {"rlog", rlog_, -1.0, nan},          {"rlog", rlog_, nan, nan},
-        {"rlog1", rlog1_, inf, inf},         {"rlog1", rlog1_, -1.0, inf},
-        {"rlog1", rlog1_, -2.0, nan},        {"rlog1", rlog1_, nan, nan},
-        {"erf", erf_, inf, 1.0},             {"erf", erf_, -inf, -1.0},
-        {"erf", erf_, nan, nan},             {"psi1", psi1_, inf, inf},
+        {"rexp", rexp_, inf, inf},       {"rexp", rexp_, -inf, -1.0},
+        {"rexp", rexp_, nan, nan},       {"dcddexpm1", dcddexpm1_, nan, nan},
+        {"alnrel", alnrel_, inf, inf},   {"alnrel", alnrel_, -1.0, -inf},
+        {"alnrel", alnrel_, -2.0, nan},  {"alnrel", alnrel_, nan, nan},
+        {"logp1", logp1_, inf, inf},     {"logp1", logp1_, -inf, nan},
+        {"logp1", logp1_, nan, nan},     {"lnp1m1", lnp1m1_, 1.0, inf},
+        {"lnp1m1", lnp1m1_, -1.0, -inf}, {"lnp1m1", lnp1m1_, 2.0, nan},
+        {"lnp1m1", lnp1m1_, -inf, nan},  {"lnp1m1", lnp1m1_, nan, nan},
+        {"rlog", rlog_, inf, inf},       {"rlog", rlog_, 0.0, inf},
+        {"rlog", rlog_, -1.0, nan},      {"rlog", rlog_, nan, nan},
+        {"rlog1", rlog1_, inf, inf},     {"rlog1", rlog1_, -1.0, inf},
+        {"rlog1", rlog1_, -2.0, nan},    {"rlog1", rlog1_, nan, nan},
+        {"erf", erf_, inf, 1.0},         {"erf", erf_, -inf, -1.0},
+        {"erf", erf_, nan, nan},         {"psi1", psi1_, inf, inf},
         {"psi1", psi1_, nan, nan},
     };
     for (const auto &c : cases) {

@@ -12,8 +12,8 @@
 
 namespace {
 
-using kelvo_test::reference_table;
 using kelvo_test::expect_within;
+using kelvo_test::reference_table;
 using kelvo_test::worst_by_region;
 using Args = std::vector<double>;
 
@@ -39,12 +39,13 @@ Pq ratio(double a, double x, int ind = 0) {
 const kelvo_test::Options tails{{}, 1e-300, 1e-30};
 
 std::map<std::string, kelvo_test::Worst> gratio_worst(size_t k) {
-    return worst_by_region(reference_table("gamma_reference.txt"), "gratio",
-                           [](const Args &a) {
-                               const Pq r = ratio(a[1], a[2], static_cast<int>(a[0]));
-                               return Args{r.p, r.q};
-                           },
-                           k, tails);
+    return worst_by_region(
+        reference_table("gamma_reference.txt"), "gratio",
+        [](const Args &a) {
+            const Pq r = ratio(a[1], a[2], static_cast<int>(a[0]));
+            return Args{r.p, r.q};
+        },
+        k, tails);
 }
 
 // Bounds above 1e-15 are the measured worst cases of the published approximations, rounded
@@ -55,21 +56,20 @@ std::map<std::string, kelvo_test::Worst> gratio_worst(size_t k) {
 // 3e-15 (measured absolutely on 0.75..2.5, where ln Gamma is small).
 TEST(GammaReference, GammaFunctions) {
     const auto &rows = reference_table("gamma_reference.txt");
-    auto unary = [](double (*f)(double *)) {
-        return [f](const Args &a) { return Args{call(f, a[0])}; };
-    };
+    auto unary = [](double (*f)(double *)) { return [f](const Args &a) { return Args{call(f, a[0])}; }; };
     expect_within(worst_by_region(rows, "gamma", unary(gamma_)), "gamma", 6e-15);
     expect_within(worst_by_region(rows, "gamln", unary(gamln_)), "gamln", 3e-15);
     expect_within(worst_by_region(rows, "alngam", unary(alngam_), 0, {{"near_zero"}}), "alngam", 3e-15,
                   {{"near_zero", 5e-15}, {"rational", 1e-14}});
     expect_within(worst_by_region(rows, "gamln1", unary(gamln1_)), "gamln1", 3e-15);
     expect_within(worst_by_region(rows, "gam1", unary(gam1_)), "gam1", 3e-15);
-    expect_within(worst_by_region(rows, "rcomp",
-                                  [](const Args &a) {
-                                      double av = a[0], xv = a[1];
-                                      return Args{rcomp_(&av, &xv)};
-                                  },
-                                  0, tails),
+    expect_within(worst_by_region(
+                      rows, "rcomp",
+                      [](const Args &a) {
+                          double av = a[0], xv = a[1];
+                          return Args{rcomp_(&av, &xv)};
+                      },
+                      0, tails),
                   "rcomp", 6e-15);
 }
 
@@ -80,8 +80,8 @@ TEST(GammaReference, GammaFunctions) {
 // 3.0e-14). The prefactor's exponent is formed in double length, so the far tails below
 // 1e-30 stay within the target.
 TEST(GammaReference, IncompleteGammaRatios) {
-    const std::map<std::string, double> bounds{{"temme", 7e-14}, {"prefactor", 3.5e-14}, {"level1", 5e-6},
-                                               {"level1/deep", 5e-6}, {"level2", 5e-3}, {"level2/deep", 5e-3}};
+    const std::map<std::string, double> bounds{{"temme", 7e-14},      {"prefactor", 3.5e-14}, {"level1", 5e-6},
+                                               {"level1/deep", 5e-6}, {"level2", 5e-3},       {"level2/deep", 5e-3}};
     expect_within(gratio_worst(0), "gratio P", 3e-14, bounds);
     expect_within(gratio_worst(1), "gratio Q", 3e-14, bounds);
 }
@@ -100,18 +100,21 @@ Args kernel(int (*f)(double *, double *, double *, double *), const Args &a) {
 // 1.4e-15 above.
 TEST(GammaReference, LargeShapes) {
     for (size_t k : {0, 1}) {
-        expect_within(worst_by_region(reference_table("large_gamma_reference.txt"), "gratio",
-                                      [](const Args &a) {
-                                          const Pq r = ratio(a[1], a[2], static_cast<int>(a[0]));
-                                          return Args{r.p, r.q};
-                                      },
-                                      k, tails),
+        expect_within(worst_by_region(
+                          reference_table("large_gamma_reference.txt"), "gratio",
+                          [](const Args &a) {
+                              const Pq r = ratio(a[1], a[2], static_cast<int>(a[0]));
+                              return Args{r.p, r.q};
+                          },
+                          k, tails),
                       k == 0 ? "gratio P" : "gratio Q", 2e-15, {{"temme/deep", 5e-15}, {"prefactor/deep", 5e-15}});
         using Kernel = int (*)(double *, double *, double *, double *);
-        const std::pair<const char *, Kernel> kernels[] = {{"cumgam", cumgam_}, {"cumchi", cumchi_}, {"cumpoi", cumpoi_}};
+        const std::pair<const char *, Kernel> kernels[] = {
+            {"cumgam", cumgam_}, {"cumchi", cumchi_}, {"cumpoi", cumpoi_}};
         for (const auto &[name, f] : kernels) {
-            expect_within(worst_by_region(reference_table("large_gamma_reference.txt"), name, [f = f](const Args &a) { return kernel(f, a); }, k,
-                                          tails),
+            expect_within(worst_by_region(
+                              reference_table("large_gamma_reference.txt"), name,
+                              [f = f](const Args &a) { return kernel(f, a); }, k, tails),
                           name, 2e-15, {{"large/deep", 5e-15}});
         }
     }
@@ -119,14 +122,15 @@ TEST(GammaReference, LargeShapes) {
 
 TEST(GammaReference, SmallShapeRatio) {
     for (size_t k : {0, 1}) {
-        expect_within(worst_by_region(reference_table("gamma_reference.txt"), "grat1",
-                                      [&](const Args &a) {
-                                          double av = a[0], xv = a[1], r = a[2], eps = a[3];
-                                          double p = -1, q = -1;
-                                          grat1_(&av, &xv, &r, &p, &q, &eps);
-                                          return Args{p, q};
-                                      },
-                                      k),
+        expect_within(worst_by_region(
+                          reference_table("gamma_reference.txt"), "grat1",
+                          [&](const Args &a) {
+                              double av = a[0], xv = a[1], r = a[2], eps = a[3];
+                              double p = -1, q = -1;
+                              grat1_(&av, &xv, &r, &p, &q, &eps);
+                              return Args{p, q};
+                          },
+                          k),
                       k == 0 ? "grat1 P" : "grat1 Q", 5e-14);
     }
 }
@@ -155,9 +159,14 @@ TEST(IncompleteGamma, TrivialAndErrorReturns) {
     // The error return: ans = 2, qans as it was.
     const struct {
         double a, x;
-    } errors[] = {{0.0, 0.0}, {-1.0, 2.0}, {2.0, -1.0}, {-inf, 1.0}, {inf, inf},
+    } errors[] = {{0.0, 0.0},
+                  {-1.0, 2.0},
+                  {2.0, -1.0},
+                  {-inf, 1.0},
+                  {inf, inf},
                   // Indeterminate for huge a with x extremely close to a.
-                  {1e30, 1e30}, {1e300, 1e300 * (1.0 - 0x1p-52)}};
+                  {1e30, 1e30},
+                  {1e300, 1e300 * (1.0 - 0x1p-52)}};
     for (auto c : errors) {
         Pq r = ratio(c.a, c.x);
         EXPECT_EQ(r.p, 2.0) << c.a << ", " << c.x;

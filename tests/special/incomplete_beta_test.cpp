@@ -1,8 +1,8 @@
 // The incomplete beta ratio against high-precision truth
 // (tests/data/incomplete_beta_reference.txt, from tools/make_incomplete_beta_reference.py,
 // and at large shapes tests/data/large_beta_reference.txt, from
-// tools/make_large_beta_reference.py), method by method, with its error codes, trivial cases, symmetry, closed forms, and NaN and
-// infinite arguments.
+// tools/make_large_beta_reference.py), method by method, with its error codes, trivial cases, symmetry, closed forms,
+// and NaN and infinite arguments.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,8 +15,8 @@
 
 namespace {
 
-using kelvo_test::reference_table;
 using kelvo_test::expect_within;
+using kelvo_test::reference_table;
 using kelvo_test::worst_by_region;
 using Args = std::vector<double>;
 
@@ -51,8 +51,8 @@ const kelvo_test::Options tails{{}, 1e-300, 1e-30};
 // cancelling lambda = a - (a + b) x, are carried in double-double.
 TEST(IncompleteBetaReference, EveryMethodWithinItsBound) {
     for (size_t k : {0, 1}) {
-        expect_within(worst_by_region(reference_table("incomplete_beta_reference.txt"), "bratio", evaluate, k, tails), k == 0 ? "bratio w" : "bratio w1",
-                      1e-14);
+        expect_within(worst_by_region(reference_table("incomplete_beta_reference.txt"), "bratio", evaluate, k, tails),
+                      k == 0 ? "bratio w" : "bratio w1", 1e-14);
     }
 }
 
@@ -64,8 +64,8 @@ TEST(IncompleteBetaReference, EveryMethodWithinItsBound) {
 TEST(IncompleteBetaReference, LargeShapes) {
     const auto &large = reference_table("large_beta_reference.txt");
     for (size_t k : {0, 1}) {
-        expect_within(worst_by_region(large, "bratio", evaluate, k, tails), k == 0 ? "bratio w" : "bratio w1",
-                      1e-14, {{"t-x/deep", 4e-14}});
+        expect_within(worst_by_region(large, "bratio", evaluate, k, tails), k == 0 ? "bratio w" : "bratio w1", 1e-14,
+                      {{"t-x/deep", 4e-14}});
     }
 }
 
@@ -85,7 +85,7 @@ TEST(IncompleteBeta, ErrorCodesLeaveZeroPair) {
         int ierr;
     } cases[] = {
         {-1.0, 2.0, 0.3, 0.7, 1}, {2.0, -1.0, 0.3, 0.7, 1}, {nan, 2.0, 0.3, 0.7, 1}, {0.0, 0.0, 0.3, 0.7, 2},
-        {2.0, 3.0, -0.1, 0.7, 3}, {2.0, 3.0, 1.1, 0.7, 3}, {2.0, 3.0, nan, 0.7, 3}, {2.0, 3.0, 0.3, -0.1, 4},
+        {2.0, 3.0, -0.1, 0.7, 3}, {2.0, 3.0, 1.1, 0.7, 3},  {2.0, 3.0, nan, 0.7, 3}, {2.0, 3.0, 0.3, -0.1, 4},
         {2.0, 3.0, 0.3, 1.5, 4},  {2.0, 3.0, 0.3, nan, 4},  {2.0, 3.0, 0.3, 0.6, 5}, {0.0, 3.0, 0.0, 1.0, 6},
         {2.0, 0.0, 1.0, 0.0, 7},
     };
@@ -100,8 +100,8 @@ TEST(IncompleteBeta, ErrorCodesLeaveZeroPair) {
 TEST(IncompleteBeta, TrivialCases) {
     const struct {
         double a, b, x, w;
-    } cases[] = {{0.0, 2.0, 0.3, 1.0}, {2.0, 0.0, 0.3, 0.0}, {2.0, 3.0, 0.0, 0.0},
-                 {2.0, 3.0, 1.0, 1.0}, {1e-20, 1e-20, 0.3, 0.5}, {inf, 2.0, 0.3, 0.0}, {2.0, inf, 0.3, 1.0}};
+    } cases[] = {{0.0, 2.0, 0.3, 1.0},     {2.0, 0.0, 0.3, 0.0}, {2.0, 3.0, 0.0, 0.0}, {2.0, 3.0, 1.0, 1.0},
+                 {1e-20, 1e-20, 0.3, 0.5}, {inf, 2.0, 0.3, 0.0}, {2.0, inf, 0.3, 1.0}};
     for (auto c : cases) {
         const Result r = ratio(c.a, c.b, c.x);
         EXPECT_EQ(r.ierr, 0);
@@ -137,7 +137,7 @@ TEST(IncompleteBeta, DoubleDoubleVariableMovesByTheDensity) {
         double a, b, x;
     };
     const Case cases[] = {
-        {1e5, 0.5, 1.0 - 6.5e-3}, {2e5, 0.5, 1.0 - 3.4e-3}, {1e4, 0.5, 0.95}, {1500.0, 0.5, 0.65},
+        {1e5, 0.5, 1.0 - 6.5e-3}, {2e5, 0.5, 1.0 - 3.4e-3}, {1e4, 0.5, 0.95},   {1500.0, 0.5, 0.65},
         {0.5, 1500.0, 0.35},      {1e5, 30.0, 0.996},       {1e5, 20.0, 0.996}, {5e5, 3e5, 0.605},
         {3e5, 5e5, 0.395},        {5e5, 5e5, 0.504},        {3e3, 5e3, 0.425},
     };

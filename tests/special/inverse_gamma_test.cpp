@@ -14,8 +14,8 @@
 
 namespace {
 
-using kelvo_test::reference_table;
 using kelvo_test::expect_within;
+using kelvo_test::reference_table;
 using kelvo_test::worst_by_region;
 using Args = std::vector<double>;
 

@@ -12,8 +12,8 @@
 
 namespace {
 
-using kelvo_test::reference_table;
 using kelvo_test::expect_within;
+using kelvo_test::reference_table;
 using kelvo_test::worst_by_region;
 using Args = std::vector<double>;
 
@@ -29,15 +29,15 @@ double t_start(double p, double q, double df) { return dt1_(&p, &q, &df); }
 // kernel's tail keeps fewer bits, measured 1.6e-9 (1.1e-5 before AS 70's start was corrected
 // in the far tail).
 TEST(NormalQuantileReference, NewtonRefinedQuantile) {
-    expect_within(worst_by_region(reference_table("normal_quantile_reference.txt"), "dinvnr", [](const Args &a) { return Args{quantile(a[0], a[1])}; }, 0,
-                                  {{"central"}}),
+    expect_within(worst_by_region(reference_table("normal_quantile_reference.txt"), "dinvnr",
+                                  [](const Args &a) { return Args{quantile(a[0], a[1])}; }, 0, {{"central"}}),
                   "dinvnr", 1e-15, {{"central", 5e-16}, {"subnormal", 2e-9}});
 }
 
 // AS 70 is a starting value, good to about 1.5e-8 in x (Odeh and Evans) for p >= 1e-20.
 TEST(NormalQuantileReference, StartingValueWithinItsPublishedAccuracy) {
-    expect_within(worst_by_region(reference_table("normal_quantile_reference.txt"), "stvaln", [](const Args &a) { return Args{start(a[0])}; }, 0,
-                                  {{"as70"}}),
+    expect_within(worst_by_region(reference_table("normal_quantile_reference.txt"), "stvaln",
+                                  [](const Args &a) { return Args{start(a[0])}; }, 0, {{"as70"}}),
                   "stvaln", 1.5e-8);
 }
 
@@ -45,7 +45,8 @@ TEST(NormalQuantileReference, StartingValueWithinItsPublishedAccuracy) {
 // the bounds are its measured worst relative errors against the true t quantile for tails
 // down to 1e-6 (at df = 1 the expansion is far off in the tails).
 TEST(NormalQuantileReference, TQuantileStartByDegreesOfFreedom) {
-    expect_within(worst_by_region(reference_table("normal_quantile_reference.txt"), "dt1", [](const Args &a) { return Args{t_start(a[0], a[1], a[2])}; }),
+    expect_within(worst_by_region(reference_table("normal_quantile_reference.txt"), "dt1",
+                                  [](const Args &a) { return Args{t_start(a[0], a[1], a[2])}; }),
                   "dt1", 2e-5, {{"df10-30", 5e-3}, {"df<10", 1.0}});
 }
 

@@ -105,8 +105,8 @@ inline std::map<std::string, Worst> worst_by_region(
         const std::vector<double> got = evaluate(row.args);
         bool absolute = false;
         for (const auto &r : options.absolute_regions) absolute = absolute || r == row.region;
-        const double e = absolute ? (got.at(k) == want ? 0.0 : std::fabs(got.at(k) - want))
-                                  : relative_error(got.at(k), want);
+        const double e =
+            absolute ? (got.at(k) == want ? 0.0 : std::fabs(got.at(k) - want)) : relative_error(got.at(k), want);
         const bool deep = std::fabs(want) < options.deep_below;
         Worst &w = worst[deep ? row.region + "/deep" : row.region];
         ++w.count;
@@ -123,8 +123,8 @@ inline std::map<std::string, Worst> worst_by_region(
 
 // Fails unless every region of the function was seen and stays within its bound (regions
 // absent from bounds take the default).
-inline void expect_within(const std::map<std::string, Worst> &worst, const std::string &function,
-                          double default_bound, const std::map<std::string, double> &bounds = {}) {
+inline void expect_within(const std::map<std::string, Worst> &worst, const std::string &function, double default_bound,
+                          const std::map<std::string, double> &bounds = {}) {
     ASSERT_FALSE(worst.empty()) << "no rows for " << function;
     for (const auto &[region, w] : worst) {
         const auto it = bounds.find(region);

@@ -70,7 +70,8 @@ TEST(Genbet, SwappedShapesGiveComplementaryDeviates) {
 }
 
 TEST(Genbet, ResultsDoNotDependOnTheCache) {
-    const std::vector<std::pair<double, double>> shapes = {{2, 5}, {0.5, 0.5}, {2, 5}, {5, 2}, {0.4, 3}, {2, 5}, {1, 1}};
+    const std::vector<std::pair<double, double>> shapes = {{2, 5},   {0.5, 0.5}, {2, 5}, {5, 2},
+                                                           {0.4, 3}, {2, 5},     {1, 1}};
     std::map<std::pair<double, double>, std::vector<double>> first;
     for (auto [a, b] : shapes) {
         ASSERT_EQ(set_state_mt_simple(17), 1);
@@ -150,12 +151,14 @@ TEST(FRatio, OverflowPrintsTwoLinesAndReturnsTheSinglePrecisionValue) {
     ASSERT_EQ(set_state_mt_simple(8), 1);
     testing::internal::CaptureStdout();
     double f = genf(2, 1e-30);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "F: generated numbers would cause overflow\n GENF returning 1.0E37\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "F: generated numbers would cause overflow\n GENF returning 1.0E37\n");
     EXPECT_EQ(f, 9.999999933815813e36);
 
     testing::internal::CaptureStdout();
     double nf = gennf(2, 1e-30, 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "nf: Generated numbers would cause overflow\n returning 1.0E37\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "nf: Generated numbers would cause overflow\n returning 1.0E37\n");
     EXPECT_EQ(nf, 9.999999933815813e36);
 
     // Ordinary ratios print nothing.
@@ -171,7 +174,8 @@ TEST(BadParameters, EveryCallReturnsAndOutOfDomainShapesGiveNaN) {
     // Beta shapes not above 0 give NaN without drawing.
     ASSERT_EQ(set_state_mt_simple(2), 1);
     ranf_();
-    for (auto [a, b] : {std::pair{0.0, 1.0}, {1.0, 0.0}, {-1.0, 2.0}, {2.0, -3.0}, {kNaN, 1.0}, {1.0, kNaN}, {-kInf, 1.0}})
+    for (auto [a, b] :
+         {std::pair{0.0, 1.0}, {1.0, 0.0}, {-1.0, 2.0}, {2.0, -3.0}, {kNaN, 1.0}, {1.0, kNaN}, {-kInf, 1.0}})
         EXPECT_TRUE(std::isnan(genbet(a, b))) << a << ", " << b;
     EXPECT_EQ(draws_taken(), 0);
 
@@ -257,8 +261,7 @@ TEST(Distributions, ChiSquareAndMomentsAgainstExactBins) {
         std::vector<double> x(kSample);
         for (double &v : x) v = draw();
         std::vector<long> counts(kelvo_test::kContinuousBins, 0);
-        for (double v : x)
-            ++counts[std::upper_bound(ref.edges.begin(), ref.edges.end(), v) - ref.edges.begin()];
+        for (double v : x) ++counts[std::upper_bound(ref.edges.begin(), ref.edges.end(), v) - ref.edges.begin()];
         std::vector<double> p(kelvo_test::kContinuousBins, 1.0 / kelvo_test::kContinuousBins);
         EXPECT_LT(kelvo_test::chi_square(counts, p, kSample),
                   kelvo_test::kChiSquareBound[kelvo_test::kContinuousBins - 1])

@@ -46,23 +46,31 @@ std::vector<CacheCase> cache_cases() {
     static const double shapes[] = {2.5, 9.0, 0.7, 30.0, 1.0};
     static const double f_pairs[][2] = {{3, 7}, {5, 2}, {40, 60}};
     static const double means[] = {0.5, 3.5, 7.2, 9.99, 20, 45, 1e6};
-    static const std::pair<int, double> binomials[] = {{100, 0.4}, {40, 0.2}, {1000, 0.7}, {60, 0.35},
-                                                       {12, 0.8}, {200, 0.5}, {100, 0.4 + 1e-16}};
+    static const std::pair<int, double> binomials[] = {{100, 0.4}, {40, 0.2},  {1000, 0.7},       {60, 0.35},
+                                                       {12, 0.8},  {200, 0.5}, {100, 0.4 + 1e-16}};
     static const double betas[][2] = {{2, 5}, {0.4, 0.6}, {30, 20}};
     return {
         {"gamma", 5, [](CountingSource &u, DeviateCaches &c, int k) { return standard_gamma(u, c, shapes[k]); }},
-        {"F", 3, [](CountingSource &u, DeviateCaches &c, int k) { return f_deviate(u, c, f_pairs[k][0], f_pairs[k][1]); }},
+        {"F", 3,
+         [](CountingSource &u, DeviateCaches &c, int k) { return f_deviate(u, c, f_pairs[k][0], f_pairs[k][1]); }},
         {"noncentral F", 3,
-         [](CountingSource &u, DeviateCaches &c, int k) { return noncentral_f_deviate(u, c, f_pairs[k][0], f_pairs[k][1], 1.5); }},
-        {"Poisson", 7, [](CountingSource &u, DeviateCaches &c, int k) { return double(poisson_deviate(u, c, means[k])); }},
+         [](CountingSource &u, DeviateCaches &c, int k) {
+             return noncentral_f_deviate(u, c, f_pairs[k][0], f_pairs[k][1], 1.5);
+         }},
+        {"Poisson", 7,
+         [](CountingSource &u, DeviateCaches &c, int k) { return double(poisson_deviate(u, c, means[k])); }},
         {"binomial", 7,
          [](CountingSource &u, DeviateCaches &c, int k) {
              return double(binomial_deviate(u, c, binomials[k].first, binomials[k].second));
          }},
         {"negative binomial", 2,
-         [](CountingSource &u, DeviateCaches &c, int k) { return double(negative_binomial_deviate(u, c, 3 + 10 * k, 0.4)); }},
-        {"beta", 3, [](CountingSource &u, DeviateCaches &c, int k) { return beta_deviate(u, c, betas[k][0], betas[k][1]); }},
-        {"geometric", 2, [](CountingSource &u, DeviateCaches &c, int k) { return geometric_deviate(u, c, k ? 1e-3 : 0.3); }},
+         [](CountingSource &u, DeviateCaches &c, int k) {
+             return double(negative_binomial_deviate(u, c, 3 + 10 * k, 0.4));
+         }},
+        {"beta", 3,
+         [](CountingSource &u, DeviateCaches &c, int k) { return beta_deviate(u, c, betas[k][0], betas[k][1]); }},
+        {"geometric", 2,
+         [](CountingSource &u, DeviateCaches &c, int k) { return geometric_deviate(u, c, k ? 1e-3 : 0.3); }},
     };
 }
 

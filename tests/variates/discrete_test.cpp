@@ -132,8 +132,8 @@ TEST(Caches, ResultsDoNotDependOnTheCache) {
             for (int i = 0; i < 60; ++i) x.push_back(d.draw());
             auto [it, fresh] = first.emplace(d.what, x);
             if (!fresh) {
-            EXPECT_EQ(it->second, x) << d.what;
-        }
+                EXPECT_EQ(it->second, x) << d.what;
+            }
         }
     }
     // Interleaved call by call: the other parameters' set-ups are touched through another

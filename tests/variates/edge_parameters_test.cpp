@@ -41,17 +41,25 @@ std::vector<Deviate> deviates() {
         {"genchi", 1, [](auto p) { return genchi_(&p[0]); }, [](auto p) { return positive(p[0]); }, nonnegative},
         {"gengam", 2, [](auto p) { return gengam_(&p[0], &p[1]); },
          [](auto p) { return positive(p[0]) && positive(p[1]) && p[1] / p[0] < 1e300; }, nonnegative},
-        {"genf", 2, [](auto p) { return genf_(&p[0], &p[1]); },
-         [](auto p) { return positive(p[0]) && positive(p[1]); }, nonnegative},
+        {"genf", 2, [](auto p) { return genf_(&p[0], &p[1]); }, [](auto p) { return positive(p[0]) && positive(p[1]); },
+         nonnegative},
         {"genunf", 2, [](auto p) { return genunf_(&p[0], &p[1]); },
          [](auto p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && p[0] <= p[1]; },
          [](auto p, double x) { return x >= p[0] && x <= p[1]; }},
-        {"ignbin", 2, [](auto p) { int n = static_cast<int>(p[0]); return double(ignbin_(&n, &p[1])); },
+        {"ignbin", 2,
+         [](auto p) {
+             int n = static_cast<int>(p[0]);
+             return double(ignbin_(&n, &p[1]));
+         },
          [](auto p) { return p[0] >= 0 && p[0] <= 1e9 && p[0] == std::floor(p[0]) && p[1] >= 0 && p[1] <= 1; },
          [](auto p, double x) { return x >= 0 && x <= std::floor(p[0]); }},
         {"ignpoi", 1, [](auto p) { return double(ignpoi_(&p[0])); }, [](auto p) { return at_least_zero(p[0]); },
          nonnegative},
-        {"ignnbn", 2, [](auto p) { int n = static_cast<int>(p[0]); return double(ignnbn_(&n, &p[1])); },
+        {"ignnbn", 2,
+         [](auto p) {
+             int n = static_cast<int>(p[0]);
+             return double(ignnbn_(&n, &p[1]));
+         },
          [](auto p) { return p[0] >= 0 && p[0] <= 1e9 && p[0] == std::floor(p[0]) && p[1] >= 0 && p[1] <= 1; },
          nonnegative},
     };

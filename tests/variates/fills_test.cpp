@@ -37,24 +37,29 @@ struct FillCase {
 };
 
 std::vector<FillCase> fill_cases() {
-    static double av = -1, sd = 3, rate = 2, small_shape = 0.4, shape = 7, a = 0.6, b = 3, bb_a = 4, bb_b = 9,
-                  df = 2.5, dfn = 3, dfd = 11, nc = 1.5, p = 0.35, high_p = 0.8;
+    static double av = -1, sd = 3, rate = 2, small_shape = 0.4, shape = 7, a = 0.6, b = 3, bb_a = 4, bb_b = 9, df = 2.5,
+                  dfn = 3, dfd = 11, nc = 1.5, p = 0.35, high_p = 0.8;
     static int n_btpe = 300, n_inv = 20, n_nbn = 4;
     return {
         {"gennor", [](double *o, int64_t k) { fill_gennor(o, k, &av, &sd); }, [] { return gennor_(&av, &sd); }},
         {"gengam a<1", [](double *o, int64_t k) { fill_gengam(o, k, &rate, &small_shape); },
          [] { return gengam_(&rate, &small_shape); }},
-        {"gengam", [](double *o, int64_t k) { fill_gengam(o, k, &rate, &shape); }, [] { return gengam_(&rate, &shape); }},
+        {"gengam", [](double *o, int64_t k) { fill_gengam(o, k, &rate, &shape); },
+         [] { return gengam_(&rate, &shape); }},
         {"genbet BC", [](double *o, int64_t k) { fill_genbet(o, k, &a, &b); }, [] { return genbet_(&a, &b); }},
-        {"genbet BB", [](double *o, int64_t k) { fill_genbet(o, k, &bb_a, &bb_b); }, [] { return genbet_(&bb_a, &bb_b); }},
+        {"genbet BB", [](double *o, int64_t k) { fill_genbet(o, k, &bb_a, &bb_b); },
+         [] { return genbet_(&bb_a, &bb_b); }},
         {"genchi", [](double *o, int64_t k) { fill_genchi(o, k, &df); }, [] { return genchi_(&df); }},
         {"genf", [](double *o, int64_t k) { fill_genf(o, k, &dfn, &dfd); }, [] { return genf_(&dfn, &dfd); }},
         {"gennch", [](double *o, int64_t k) { fill_gennch(o, k, &df, &nc); }, [] { return gennch_(&df, &nc); }},
-        {"gennf", [](double *o, int64_t k) { fill_gennf(o, k, &dfn, &dfd, &nc); }, [] { return gennf_(&dfn, &dfd, &nc); }},
-        {"ignbin BTPE", [](double *o, int64_t k) { fill_ignbin(o, k, &n_btpe, &p); }, [] { return double(ignbin_(&n_btpe, &p)); }},
+        {"gennf", [](double *o, int64_t k) { fill_gennf(o, k, &dfn, &dfd, &nc); },
+         [] { return gennf_(&dfn, &dfd, &nc); }},
+        {"ignbin BTPE", [](double *o, int64_t k) { fill_ignbin(o, k, &n_btpe, &p); },
+         [] { return double(ignbin_(&n_btpe, &p)); }},
         {"ignbin inversion", [](double *o, int64_t k) { fill_ignbin(o, k, &n_inv, &high_p); },
          [] { return double(ignbin_(&n_inv, &high_p)); }},
-        {"ignnbn", [](double *o, int64_t k) { fill_ignnbn(o, k, &n_nbn, &p); }, [] { return double(ignnbn_(&n_nbn, &p)); }},
+        {"ignnbn", [](double *o, int64_t k) { fill_ignnbn(o, k, &n_nbn, &p); },
+         [] { return double(ignnbn_(&n_nbn, &p)); }},
     };
 }
 

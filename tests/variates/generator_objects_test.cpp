@@ -69,8 +69,10 @@ std::vector<double> multinormal(int k, kelvo_generator *g) {
     setgmn_(mean, cov, &ld, &p, parm, &ierr);
     std::vector<double> v;
     for (int i = 0; i < k / 2; ++i) {
-        if (g) kelvo_genmn(g, parm, x, work);
-        else genmn_(parm, x, work);
+        if (g)
+            kelvo_genmn(g, parm, x, work);
+        else
+            genmn_(parm, x, work);
         v.insert(v.end(), x, x + 2);
     }
     return v;
@@ -81,12 +83,16 @@ std::vector<double> multinomial(int k, kelvo_generator *g, bool as_fill) {
     int trials = 30, ncat = 4, vectors = k / ncat;
     std::vector<int> ix(size_t(vectors) * ncat);
     if (as_fill) {
-        if (g) kelvo_fill_genmul(g, ix.data(), vectors, trials, p, ncat);
-        else fill_genmul(ix.data(), vectors, &trials, p, &ncat);
+        if (g)
+            kelvo_fill_genmul(g, ix.data(), vectors, trials, p, ncat);
+        else
+            fill_genmul(ix.data(), vectors, &trials, p, &ncat);
     } else {
         for (int i = 0; i < vectors; ++i) {
-            if (g) kelvo_genmul(g, trials, p, ncat, &ix[size_t(i) * ncat]);
-            else genmul_(&trials, p, &ncat, &ix[size_t(i) * ncat]);
+            if (g)
+                kelvo_genmul(g, trials, p, ncat, &ix[size_t(i) * ncat]);
+            else
+                genmul_(&trials, p, &ncat, &ix[size_t(i) * ncat]);
         }
     }
     return std::vector<double>(ix.begin(), ix.end());
@@ -97,8 +103,10 @@ std::vector<double> permutations(int k, kelvo_generator *g) {
     for (int i = 0; i < k / 10; ++i) {
         double a[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
         int n = 10;
-        if (g) kelvo_genprm(g, a, n);
-        else genprm_(a, &n);
+        if (g)
+            kelvo_genprm(g, a, n);
+        else
+            genprm_(a, &n);
         v.insert(v.end(), a, a + 10);
     }
     return v;
@@ -116,13 +124,16 @@ std::vector<Draws> all_draws() {
     static double a = 2.5, b = 0.7, c = 3, d = 7, nc = 1.5, pr = 0.3, lo = 1, hi = 6;
     static int n = 60, small_n = 5;
     std::vector<Draws> all = {
-        {"ranf", [](int k) { return repeat(k, ranf_); }, [](kelvo_generator *g, int k) { return repeat(k, [g] { return kelvo_ranf(g); }); }},
+        {"ranf", [](int k) { return repeat(k, ranf_); },
+         [](kelvo_generator *g, int k) { return repeat(k, [g] { return kelvo_ranf(g); }); }},
         {"draw", [](int k) { return repeat(k, ignlgi); },
          [](kelvo_generator *g, int k) { return repeat(k, [g] { return double(kelvo_generator_draw(g)); }); }},
         {"ignuin", [](int k) { return repeat(k, [] { return ignuin_(&lo, &hi); }); },
          [](kelvo_generator *g, int k) { return repeat(k, [g] { return kelvo_ignuin(g, lo, hi); }); }},
-        {"snorm", [](int k) { return repeat(k, snorm_); }, [](kelvo_generator *g, int k) { return repeat(k, [g] { return kelvo_snorm(g); }); }},
-        {"sexpo", [](int k) { return repeat(k, sexpo_); }, [](kelvo_generator *g, int k) { return repeat(k, [g] { return kelvo_sexpo(g); }); }},
+        {"snorm", [](int k) { return repeat(k, snorm_); },
+         [](kelvo_generator *g, int k) { return repeat(k, [g] { return kelvo_snorm(g); }); }},
+        {"sexpo", [](int k) { return repeat(k, sexpo_); },
+         [](kelvo_generator *g, int k) { return repeat(k, [g] { return kelvo_sexpo(g); }); }},
         {"sgamma", [](int k) { return repeat(k, [] { return sgamma_(&b); }); },
          [](kelvo_generator *g, int k) { return repeat(k, [g] { return kelvo_sgamma(g, b); }); }},
         {"genunf", [](int k) { return repeat(k, [] { return genunf_(&lo, &hi); }); },
@@ -151,30 +162,60 @@ std::vector<Draws> all_draws() {
          [](kelvo_generator *g, int k) { return repeat(k, [g] { return double(kelvo_ignnbn(g, small_n, pr)); }); }},
         {"igngeom", [](int k) { return repeat(k, [] { return igngeom(pr); }); },
          [](kelvo_generator *g, int k) { return repeat(k, [g] { return kelvo_igngeom(g, pr); }); }},
-        {"genmn", [](int k) { return multinormal(k, nullptr); }, [](kelvo_generator *g, int k) { return multinormal(k, g); }},
+        {"genmn", [](int k) { return multinormal(k, nullptr); },
+         [](kelvo_generator *g, int k) { return multinormal(k, g); }},
         {"genmul", [](int k) { return multinomial(k, nullptr, false); },
          [](kelvo_generator *g, int k) { return multinomial(k, g, false); }},
         {"fill_genmul", [](int k) { return multinomial(k, nullptr, true); },
          [](kelvo_generator *g, int k) { return multinomial(k, g, true); }},
-        {"genprm", [](int k) { return permutations(k, nullptr); }, [](kelvo_generator *g, int k) { return permutations(k, g); }},
+        {"genprm", [](int k) { return permutations(k, nullptr); },
+         [](kelvo_generator *g, int k) { return permutations(k, g); }},
     };
     // The fills, each against the process's fill of the same parameters.
     auto fill = [&all](std::string name, std::function<void(double *, int)> process,
                        std::function<void(kelvo_generator *, double *, int)> object) {
         all.push_back({name,
-                       [process](int k) { std::vector<double> v(k); process(v.data(), k); return v; },
-                       [object](kelvo_generator *g, int k) { std::vector<double> v(k); object(g, v.data(), k); return v; }});
+                       [process](int k) {
+                           std::vector<double> v(k);
+                           process(v.data(), k);
+                           return v;
+                       },
+                       [object](kelvo_generator *g, int k) {
+                           std::vector<double> v(k);
+                           object(g, v.data(), k);
+                           return v;
+                       }});
     };
-    fill("fill_ranf", [](double *o, int k) { fill_ranf(o, k, 4.0, -2.0); }, [](kelvo_generator *g, double *o, int k) { kelvo_fill_ranf(g, o, k, 4.0, -2.0); });
-    fill("fill_gennor", [](double *o, int k) { fill_gennor(o, k, &c, &a); }, [](kelvo_generator *g, double *o, int k) { kelvo_fill_gennor(g, o, k, c, a); });
-    fill("fill_gengam", [](double *o, int k) { fill_gengam(o, k, &b, &a); }, [](kelvo_generator *g, double *o, int k) { kelvo_fill_gengam(g, o, k, b, a); });
-    fill("fill_genbet", [](double *o, int k) { fill_genbet(o, k, &a, &b); }, [](kelvo_generator *g, double *o, int k) { kelvo_fill_genbet(g, o, k, a, b); });
-    fill("fill_genchi", [](double *o, int k) { fill_genchi(o, k, &b); }, [](kelvo_generator *g, double *o, int k) { kelvo_fill_genchi(g, o, k, b); });
-    fill("fill_genf", [](double *o, int k) { fill_genf(o, k, &c, &d); }, [](kelvo_generator *g, double *o, int k) { kelvo_fill_genf(g, o, k, c, d); });
-    fill("fill_gennch", [](double *o, int k) { fill_gennch(o, k, &c, &nc); }, [](kelvo_generator *g, double *o, int k) { kelvo_fill_gennch(g, o, k, c, nc); });
-    fill("fill_gennf", [](double *o, int k) { fill_gennf(o, k, &c, &d, &nc); }, [](kelvo_generator *g, double *o, int k) { kelvo_fill_gennf(g, o, k, c, d, nc); });
-    fill("fill_ignbin", [](double *o, int k) { fill_ignbin(o, k, &n, &pr); }, [](kelvo_generator *g, double *o, int k) { kelvo_fill_ignbin(g, o, k, n, pr); });
-    fill("fill_ignnbn", [](double *o, int k) { fill_ignnbn(o, k, &small_n, &pr); }, [](kelvo_generator *g, double *o, int k) { kelvo_fill_ignnbn(g, o, k, small_n, pr); });
+    fill(
+        "fill_ranf", [](double *o, int k) { fill_ranf(o, k, 4.0, -2.0); },
+        [](kelvo_generator *g, double *o, int k) { kelvo_fill_ranf(g, o, k, 4.0, -2.0); });
+    fill(
+        "fill_gennor", [](double *o, int k) { fill_gennor(o, k, &c, &a); },
+        [](kelvo_generator *g, double *o, int k) { kelvo_fill_gennor(g, o, k, c, a); });
+    fill(
+        "fill_gengam", [](double *o, int k) { fill_gengam(o, k, &b, &a); },
+        [](kelvo_generator *g, double *o, int k) { kelvo_fill_gengam(g, o, k, b, a); });
+    fill(
+        "fill_genbet", [](double *o, int k) { fill_genbet(o, k, &a, &b); },
+        [](kelvo_generator *g, double *o, int k) { kelvo_fill_genbet(g, o, k, a, b); });
+    fill(
+        "fill_genchi", [](double *o, int k) { fill_genchi(o, k, &b); },
+        [](kelvo_generator *g, double *o, int k) { kelvo_fill_genchi(g, o, k, b); });
+    fill(
+        "fill_genf", [](double *o, int k) { fill_genf(o, k, &c, &d); },
+        [](kelvo_generator *g, double *o, int k) { kelvo_fill_genf(g, o, k, c, d); });
+    fill(
+        "fill_gennch", [](double *o, int k) { fill_gennch(o, k, &c, &nc); },
+        [](kelvo_generator *g, double *o, int k) { kelvo_fill_gennch(g, o, k, c, nc); });
+    fill(
+        "fill_gennf", [](double *o, int k) { fill_gennf(o, k, &c, &d, &nc); },
+        [](kelvo_generator *g, double *o, int k) { kelvo_fill_gennf(g, o, k, c, d, nc); });
+    fill(
+        "fill_ignbin", [](double *o, int k) { fill_ignbin(o, k, &n, &pr); },
+        [](kelvo_generator *g, double *o, int k) { kelvo_fill_ignbin(g, o, k, n, pr); });
+    fill(
+        "fill_ignnbn", [](double *o, int k) { fill_ignnbn(o, k, &small_n, &pr); },
+        [](kelvo_generator *g, double *o, int k) { kelvo_fill_ignnbn(g, o, k, small_n, pr); });
     return all;
 }
 

@@ -58,10 +58,10 @@ TEST(Spofa, ReportsTheFirstColumnThatIsNotPositiveDefinite) {
         int n, info;
     };
     const Case cases[] = {
-        {{1, 1, 1, 1}, 2, 2},              // singular: pivot 0 at column 2
-        {{-1, 0, 0, 1}, 2, 1},             // negative first pivot
+        {{1, 1, 1, 1}, 2, 2},   // singular: pivot 0 at column 2
+        {{-1, 0, 0, 1}, 2, 1},  // negative first pivot
         {{1, 0, 0, 0, 1, 0, 0, 0, kNaN}, 3, 3},
-        {{1, 0, kNaN, 1}, 2, 2},           // NaN off the diagonal
+        {{1, 0, kNaN, 1}, 2, 2},  // NaN off the diagonal
     };
     for (auto c : cases) {
         int ld = c.n, info = 0;
@@ -71,7 +71,7 @@ TEST(Spofa, ReportsTheFirstColumnThatIsNotPositiveDefinite) {
 }
 
 class MultivariateNormal : public testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_EQ(set_state_mt_simple(2718), 1); }
 };
 
@@ -100,8 +100,8 @@ TEST_F(MultivariateNormal, ParameterVectorHoldsTheUpperFactorRowByRow) {
     std::vector<double> parm(10);
     setgmn_(mean.data(), cov.data(), &ld, &p, parm.data(), &ierr);
     ASSERT_EQ(ierr, 0);
-    const std::vector<double> expected = {3, 1, -2, 0.5, factor[0], factor[3], factor[6],
-                                          factor[4], factor[7], factor[8]};
+    const std::vector<double> expected = {3,         1,         -2,        0.5,       factor[0],
+                                          factor[3], factor[6], factor[4], factor[7], factor[8]};
     EXPECT_EQ(parm, expected);
 }
 
@@ -153,11 +153,8 @@ TEST(Multinomial, EdgeCases) {
         std::vector<int> expected;  // empty: only the sum is known
     };
     const Case cases[] = {
-        {0, {0.2, 0.3}, {0, 0, 0}},
-        {17, {1.0, 0.0, 0.0}, {17, 0, 0, 0}},
-        {25, {0.0, 0.0}, {0, 0, 25}},
-        {40, {0.35}, {}},
-        {1000, {0.1, 0.2, 0.3, 0.4}, {}},
+        {0, {0.2, 0.3}, {0, 0, 0}}, {17, {1.0, 0.0, 0.0}, {17, 0, 0, 0}}, {25, {0.0, 0.0}, {0, 0, 25}},
+        {40, {0.35}, {}},           {1000, {0.1, 0.2, 0.3, 0.4}, {}},
     };
     for (auto c : cases) {
         int ncat = static_cast<int>(c.P.size()) + 1;

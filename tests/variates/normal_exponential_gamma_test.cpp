@@ -72,10 +72,10 @@ TEST(Sexpo, ExactValues) {
         int draws;
     };
     const std::vector<Case> cases = {
-        {{0.75}, 0.5, 1},                        // 2u - 1 = 0.5 <= ln 2
-        {{0.25}, ln2, 1},                        // one doubling
-        {{0x1p-32}, 31 * ln2, 1},                // 31 doublings
-        {{0.0, 0.75}, 0.5, 2},                   // a zero uniform is drawn again
+        {{0.75}, 0.5, 1},                              // 2u - 1 = 0.5 <= ln 2
+        {{0.25}, ln2, 1},                              // one doubling
+        {{0x1p-32}, 31 * ln2, 1},                      // 31 doublings
+        {{0.0, 0.75}, 0.5, 2},                         // a zero uniform is drawn again
         {{0.90625, 0.3125, 0.1875}, 0.1875 * ln2, 3},  // u = 0.8125: the minimum of two
     };
     for (const Case &c : cases) {

@@ -93,7 +93,8 @@ const std::map<std::string, Case> &cases() {
         {"ignuin(1, 6)", repeat([] { return uin_of(1, 6); })},
         {"ignuin(-5, 2e9)", repeat([] { return uin_of(-5, 2e9); })},
         {"fill_ranf", fill([](double *o, int64_t n) { fill_ranf(o, n, 3.0, -1.0); })},
-        {"fill_ranf 1500", [](Digest &d) {
+        {"fill_ranf 1500",
+         [](Digest &d) {
              std::vector<double> out(1500);  // across mt's block end
              fill_ranf(out.data(), 1500, 1.0, 0.0);
              for (double v : out) d.add(v);
@@ -140,17 +141,51 @@ const std::map<std::string, Case> &cases() {
         {"ignnbn(20, 0.9)", repeat([] { return nbn_of(20, 0.9); })},
         {"igngeom(0.3)", repeat([] { return igngeom(0.3); })},
         {"igngeom(1e-3)", repeat([] { return igngeom(1e-3); })},
-        {"fill_gennor", fill([](double *o, int64_t n) { double a = 1, s = 2; fill_gennor(o, n, &a, &s); })},
-        {"fill_gengam", fill([](double *o, int64_t n) { double a = 2, r = 0.6; fill_gengam(o, n, &a, &r); })},
-        {"fill_genbet", fill([](double *o, int64_t n) { double a = 2, b = 0.7; fill_genbet(o, n, &a, &b); })},
-        {"fill_genchi", fill([](double *o, int64_t n) { double df = 4.5; fill_genchi(o, n, &df); })},
-        {"fill_genf", fill([](double *o, int64_t n) { double m = 4, d = 9; fill_genf(o, n, &m, &d); })},
-        {"fill_gennch", fill([](double *o, int64_t n) { double df = 3, nc = 1.5; fill_gennch(o, n, &df, &nc); })},
-        {"fill_gennf", fill([](double *o, int64_t n) { double m = 4, d = 9, nc = 2; fill_gennf(o, n, &m, &d, &nc); })},
-        {"fill_ignbin", fill([](double *o, int64_t n) { int c = 60; double p = 0.35; fill_ignbin(o, n, &c, &p); })},
-        {"fill_ignbin small", fill([](double *o, int64_t n) { int c = 12; double p = 0.8; fill_ignbin(o, n, &c, &p); })},
-        {"fill_ignnbn", fill([](double *o, int64_t n) { int c = 5; double p = 0.3; fill_ignnbn(o, n, &c, &p); })},
-        {"genmn", [](Digest &d) {
+        {"fill_gennor", fill([](double *o, int64_t n) {
+             double a = 1, s = 2;
+             fill_gennor(o, n, &a, &s);
+         })},
+        {"fill_gengam", fill([](double *o, int64_t n) {
+             double a = 2, r = 0.6;
+             fill_gengam(o, n, &a, &r);
+         })},
+        {"fill_genbet", fill([](double *o, int64_t n) {
+             double a = 2, b = 0.7;
+             fill_genbet(o, n, &a, &b);
+         })},
+        {"fill_genchi", fill([](double *o, int64_t n) {
+             double df = 4.5;
+             fill_genchi(o, n, &df);
+         })},
+        {"fill_genf", fill([](double *o, int64_t n) {
+             double m = 4, d = 9;
+             fill_genf(o, n, &m, &d);
+         })},
+        {"fill_gennch", fill([](double *o, int64_t n) {
+             double df = 3, nc = 1.5;
+             fill_gennch(o, n, &df, &nc);
+         })},
+        {"fill_gennf", fill([](double *o, int64_t n) {
+             double m = 4, d = 9, nc = 2;
+             fill_gennf(o, n, &m, &d, &nc);
+         })},
+        {"fill_ignbin", fill([](double *o, int64_t n) {
+             int c = 60;
+             double p = 0.35;
+             fill_ignbin(o, n, &c, &p);
+         })},
+        {"fill_ignbin small", fill([](double *o, int64_t n) {
+             int c = 12;
+             double p = 0.8;
+             fill_ignbin(o, n, &c, &p);
+         })},
+        {"fill_ignnbn", fill([](double *o, int64_t n) {
+             int c = 5;
+             double p = 0.3;
+             fill_ignnbn(o, n, &c, &p);
+         })},
+        {"genmn",
+         [](Digest &d) {
              double mean[3] = {1, -2, 0.5};
              double cov[9] = {4, 1, 0.5, 1, 3, -0.2, 0.5, -0.2, 2};
              int ld = 3, p = 3, ierr = 0;
@@ -161,7 +196,8 @@ const std::map<std::string, Case> &cases() {
                  for (double v : x) d.add(v);
              }
          }},
-        {"genmul 3", [](Digest &d) {
+        {"genmul 3",
+         [](Digest &d) {
              double p[2] = {0.2, 0.5};
              int n = 40, ncat = 3, ix[3];
              for (int i = 0; i < kDraws / 3; ++i) {
@@ -169,7 +205,8 @@ const std::map<std::string, Case> &cases() {
                  for (int v : ix) d.add(v);
              }
          }},
-        {"genmul 50", [](Digest &d) {
+        {"genmul 50",
+         [](Digest &d) {
              std::vector<double> p(49, 1.0 / 50);
              int n = 1000, ncat = 50;
              std::vector<int> ix(50);
@@ -178,7 +215,8 @@ const std::map<std::string, Case> &cases() {
                  for (int v : ix) d.add(v);
              }
          }},
-        {"genprm", [](Digest &d) {
+        {"genprm",
+         [](Digest &d) {
              for (int i = 0; i < 30; ++i) {
                  double a[20];
                  for (int k = 0; k < 20; ++k) a[k] = k;
@@ -202,11 +240,12 @@ TEST(StreamDigest, EveryCaseOfEveryGeneratorDrawsAsBefore) {
     if (const char *path = std::getenv("KELVO_WRITE_STREAM_DIGESTS")) {
         FILE *out = std::fopen(path, "w");
         ASSERT_NE(out, nullptr) << path;
-        std::fprintf(out,
-                     "// Written by tests/variates/stream_digest_test.cpp (KELVO_WRITE_STREAM_DIGESTS); do not edit.\n"
-                     "// FNV-1a digests of each case's values, per generator.\n#pragma once\n\n#include <cstdint>\n\n"
-                     "namespace kelvo_test {\n\nstruct StreamDigest {\n    const char *generator;\n"
-                     "    const char *draws;\n    uint64_t digest;\n};\n\ninline constexpr StreamDigest kStreamDigests[] = {\n");
+        std::fprintf(
+            out,
+            "// Written by tests/variates/stream_digest_test.cpp (KELVO_WRITE_STREAM_DIGESTS); do not edit.\n"
+            "// FNV-1a digests of each case's values, per generator.\n#pragma once\n\n#include <cstdint>\n\n"
+            "namespace kelvo_test {\n\nstruct StreamDigest {\n    const char *generator;\n"
+            "    const char *draws;\n    uint64_t digest;\n};\n\ninline constexpr StreamDigest kStreamDigests[] = {\n");
         for (int g = 0; g < 6; ++g)
             for (const auto &[name, c] : cases())
                 std::fprintf(out, "    {\"%s\", \"%s\", 0x%016llxull},\n", kGeneratorNames[g], name.c_str(),
@@ -268,11 +307,12 @@ TEST(StreamDigest, LongStreamsOfEachMainMethodDrawAsBefore) {
     if (const char *path = std::getenv("KELVO_WRITE_LONG_STREAM_DIGESTS")) {
         FILE *out = std::fopen(path, "w");
         ASSERT_NE(out, nullptr) << path;
-        std::fprintf(out,
-                     "// Written by tests/variates/stream_digest_test.cpp (KELVO_WRITE_LONG_STREAM_DIGESTS); do not\n"
-                     "// edit. FNV-1a digests of 200,000 draws from mt of each case.\n#pragma once\n\n#include <cstdint>\n\n"
-                     "namespace kelvo_test {\n\nstruct LongStreamDigest {\n    const char *draws;\n    uint64_t digest;\n};\n\n"
-                     "inline constexpr LongStreamDigest kLongStreamDigests[] = {\n");
+        std::fprintf(
+            out,
+            "// Written by tests/variates/stream_digest_test.cpp (KELVO_WRITE_LONG_STREAM_DIGESTS); do not\n"
+            "// edit. FNV-1a digests of 200,000 draws from mt of each case.\n#pragma once\n\n#include <cstdint>\n\n"
+            "namespace kelvo_test {\n\nstruct LongStreamDigest {\n    const char *draws;\n    uint64_t digest;\n};\n\n"
+            "inline constexpr LongStreamDigest kLongStreamDigests[] = {\n");
         for (const auto &[name, draw] : long_cases())
             std::fprintf(out, "    {\"%s\", 0x%016llxull},\n", name.c_str(),
                          static_cast<unsigned long long>(long_digest_of(draw)));

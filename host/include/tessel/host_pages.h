@@ -18,9 +18,7 @@ struct Block {
     std::size_t length = 0;  // a multiple of kHugePage
 };
 
-constexpr std::size_t rounded_to_huge_pages(std::size_t bytes) {
-    return (bytes + kHugePage - 1) & ~(kHugePage - 1);
-}
+constexpr std::size_t rounded_to_huge_pages(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
 
 // A block of at least `bytes`: a freed block of the right size when there is one (its pages
 // are already committed), else a new mapping, which reads as zeros (`zeroed` tells which).

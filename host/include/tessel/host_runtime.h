@@ -20,9 +20,9 @@ struct Value {
     Kind kind = Kind::Real;
     int rows = 0;
     int cols = 0;
-    RealArray real;            // rows * cols elements when kind == Real
-    std::string text;          // when kind == String
-    bool logical = false;      // a 0/1 result of a comparison: indexes as a mask
+    RealArray real;        // rows * cols elements when kind == Real
+    std::string text;      // when kind == String
+    bool logical = false;  // a 0/1 result of a comparison: indexes as a mask
 
     static Value scalar(double x) { return Value{Kind::Real, 1, 1, {x}, {}, false}; }
     static Value string(std::string s) { return Value{Kind::String, 1, 1, {}, std::move(s), false}; }
@@ -38,15 +38,15 @@ struct ToolboxFunction {
 // Reads a loader file and dlopens the library it names, a plain file name resolved in the
 // loader file's own directory.
 // Returns false and sets `error` when the file or the library cannot be used.
-bool load_toolbox(const std::string& loader_path, std::string& error);
+bool load_toolbox(const std::string &loader_path, std::string &error);
 
 // Loads every `*.loader` file in `dir` in name order; unusable files add to `errors`.
-void load_toolboxes_in(const std::string& dir, std::vector<std::string>& errors);
+void load_toolboxes_in(const std::string &dir, std::vector<std::string> &errors);
 
 // The loader directory that belongs to the running executable: <exe dir>/../lib.
 std::string default_toolbox_dir();
 
-const ToolboxFunction* find_toolbox_function(std::string_view name);
+const ToolboxFunction *find_toolbox_function(std::string_view name);
 std::vector<std::string> toolbox_function_names();
 
 struct CallResult {
@@ -60,7 +60,7 @@ struct CallResult {
 
 // Runs one toolbox call with `nout` requested outputs (the caller passes at least 1).
 // Console lines the toolbox prints go to standard output while it runs.
-CallResult call_toolbox_function(const ToolboxFunction& f, const std::vector<Value>& args, int nout);
+CallResult call_toolbox_function(const ToolboxFunction &f, const std::vector<Value> &args, int nout);
 
 // Bytes of matrix outputs copied out of host storage into results since the process started;
 // outputs handed over by their pages add nothing.

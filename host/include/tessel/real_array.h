@@ -13,7 +13,7 @@
 namespace tessel {
 
 class RealArray {
-  public:
+public:
     using value_type = double;
     using size_type = std::size_t;
     using reference = double &;
@@ -81,7 +81,7 @@ class RealArray {
     friend bool operator==(const RealArray &a, const RealArray &b) { return equal(a, b.begin(), b.size()); }
     friend bool operator==(const RealArray &a, const std::vector<double> &b) { return equal(a, b.data(), b.size()); }
 
-  private:
+private:
     // Room for `count` elements, contents unspecified, in the present buffer when it fits
     // without wasting half of it. True when the room is a new mapping, which reads as zeros.
     bool reallocate(std::size_t count);

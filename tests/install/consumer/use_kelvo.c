@@ -8,7 +8,6 @@ int main(void) {
     cdfnor_(&which, &p, &q, &x, &mean, &sd, &status, &bound);
     set_state_mt_simple(42);
     const double u = ranf_();
-    printf("kelvo %s: Phi(1.96) = %.15f, status %d; first mt draw after seed 42: %.17g\n", KELVO_VERSION, p,
-           status, u);
+    printf("kelvo %s: Phi(1.96) = %.15f, status %d; first mt draw after seed 42: %.17g\n", KELVO_VERSION, p, status, u);
     return status;
 }
