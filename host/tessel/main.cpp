@@ -79,9 +79,18 @@ std::string history_file() {
 // statement runs the interpreter stops at its next statement boundary.
 void on_interrupt(int) { tessel::interrupt_requested.store(true); }
 
-void catch_interrupts() {
+// A script stops the same way; a second Ctrl-C before it reaches a boundary (a long toolbox
+// call under way) ends the program at once.
+void on_script_interrupt(int) {
+    if (tessel::interrupt_requested.exchange(true)) {
+        std::signal(SIGINT, SIG_DFL);
+        std::raise(SIGINT);
+    }
+}
+
+void catch_interrupts(void (*handler)(int) = on_interrupt) {
     struct sigaction action {};
-    action.sa_handler = on_interrupt;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a read or select waiting at the prompt returns
     sigaction(SIGINT, &action, nullptr);
@@ -271,6 +280,9 @@ int interactive(tessel::Interpreter &in) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    // From the start, so that a Ctrl-C while the toolboxes load stops the script at its first
+    // statement; an interactive session puts its own handler in place.
+    catch_interrupts(on_script_interrupt);
     std::string source, origin;
     bool have_source = false;
     if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {

@@ -1,5 +1,6 @@
 // The tessel program as users run it: sources, exit statuses, and the order of what it writes.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,6 +96,38 @@ TEST(TesselProgram, ExitStatuses) {
         EXPECT_EQ(usage.status, 2) << bad;
         EXPECT_NE(usage.text.find("usage: tessel"), std::string::npos) << bad;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl-C (SIGINT) while a script runs stops it at the next statement boundary with
+// "interrupted" on standard error and status 1, rather than killing it where it stands.
+TEST(TesselProgram, AnInterruptStopsAScriptAtAStatementBoundary) {
+    TempScript script("i = 0;\nwhile 1\n    i = i + 1;\nend\n");
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(err[1], STDERR_FILENO);
+        close(err[0]);
+        execl(TESSEL_EXE, TESSEL_EXE, script.path().c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(err[1]);
+    usleep(300 * 1000);  // well inside the endless loop
+    kill(child, SIGINT);
+    std::string text;
+    char buf[512];
+    for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    close(err[0]);
+    int raw = 0;
+    ASSERT_EQ(waitpid(child, &raw, 0), child);
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by a signal: " << text;
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_NE(text.find("interrupted"), std::string::npos) << text;
 }
 
 }  // namespace
