@@ -166,7 +166,7 @@ void cdfbinError(int status, double bound) {
 void cdfchiError(int status, double bound) {
     if (common_status(kChiNames, status, bound)) return;
     if (status == 10)
-        Tesselerror(999, "%s", gettext("cdfchi: Error in cumgam\n"));
+        Tesselerror(999, "%s", gettext("Error in cumgam\n"));  // the host puts the name in front
     else
         unlisted_status("kelvo_cdfchi", status);
 }
