@@ -15,11 +15,19 @@
 
 namespace tessel {
 
-Value make_matrix(std::size_t rows, std::size_t cols, Location where) {
+namespace {
+
+void require_size_within_limit(std::size_t rows, std::size_t cols, Location where) {
     if (rows > kMaxElements || cols > kMaxElements || (cols != 0 && rows > kMaxElements / cols))
         throw Error("matrix of " + std::to_string(rows) + "x" + std::to_string(cols) + " is too large (at most " +
                         std::to_string(kMaxElements) + " elements)",
                     where);
+}
+
+}  // namespace
+
+Value make_matrix(std::size_t rows, std::size_t cols, Location where) {
+    require_size_within_limit(rows, cols, where);
     Value v;
     v.rows = static_cast<int>(rows);
     v.cols = static_cast<int>(cols);
@@ -946,6 +954,15 @@ void grow(Value &x, std::size_t rows, std::size_t cols, Location where) {
     if (rows <= r0 && cols <= c0) return;
     rows = std::max(rows, r0);
     cols = std::max(cols, c0);
+    // More columns of the same rows, or a longer column, leave every present element in its
+    // place: the buffer is lengthened, with room to spare, instead of copied.
+    if (rows == r0 || (c0 == 1 && cols == 1)) {
+        require_size_within_limit(rows, cols, where);
+        x.real.grow_to(rows * cols);
+        x.rows = static_cast<int>(rows);
+        x.cols = static_cast<int>(cols);
+        return;
+    }
     Value g = make_matrix(rows, cols, where);
     for (std::size_t j = 0; j < c0; ++j)
         for (std::size_t i = 0; i < r0; ++i) g.real[j * rows + i] = x.real[j * r0 + i];
