@@ -1064,10 +1064,59 @@ void Interpreter::assign_into(Value &x, const Statement &s, Value rhs) {
     x.logical = x.logical && rhs.logical;
 }
 
+namespace {
+
+// Variables passed by their bare name lend their values to a toolbox call instead of being
+// copied into it, so that a large matrix is not held twice; the values go back to their
+// variables when the call returns or fails. A name passed twice is copied.
+class LentArguments {
+public:
+    LentArguments(std::vector<Value> &args) : args_(args) {}
+    ~LentArguments() {
+        for (auto [k, variable] : lent_) *variable = std::move(args_[k]);
+    }
+    LentArguments(const LentArguments &) = delete;
+    LentArguments &operator=(const LentArguments &) = delete;
+
+    void lend(std::size_t k, Value &variable) {
+        args_[k] = std::move(variable);
+        lent_.emplace_back(k, &variable);
+    }
+
+private:
+    std::vector<Value> &args_;
+    std::vector<std::pair<std::size_t, Value *>> lent_;
+};
+
+bool is_bare_name(const Expr &a) { return a.kind == Expr::Kind::Name && !a.has_args; }
+
+bool named_once(const Expr &call, const std::string &name) {
+    return std::count_if(call.args.begin(), call.args.end(),
+                         [&](const ExprPtr &a) { return is_bare_name(*a) && a->text == name; }) == 1;
+}
+
+}  // namespace
+
 Interpreter::Results Interpreter::call_toolbox(const ToolboxFunction &f, const Expr &e, int nout) {
-    std::vector<Value> args;
-    args.reserve(e.args.size());
-    for (const ExprPtr &a : e.args) args.push_back(eval(*a));  // left to right
+    std::vector<Value> args(e.args.size());
+    // Left to right; a bare variable reads nothing else and changes nothing, so it is taken
+    // after the others, which may still read it.
+    std::vector<std::size_t> lendable;
+    for (std::size_t k = 0; k < e.args.size(); ++k) {
+        const Expr &a = *e.args[k];
+        if (is_bare_name(a) && vars_.count(a.text) && named_once(e, a.text))
+            lendable.push_back(k);
+        else
+            args[k] = eval(a);
+    }
+    LentArguments lent(args);
+    for (std::size_t k : lendable) {
+        auto it = vars_.find(e.args[k]->text);
+        if (it != vars_.end())
+            lent.lend(k, it->second);
+        else
+            args[k] = eval(*e.args[k]);
+    }
     // The toolbox prints through C stdio: what we displayed so far must be out first.
     out_.flush();
     CallResult res;

@@ -1,6 +1,7 @@
 // What a toolbox call may cost in memory: outputs beyond the value limit are refused before
 // any storage is taken, and an input refused for its size is never copied into storage.
 // Each case runs in a child process, whose peak resident size shows what the call touched.
+// Variables passed to a call by name are lent to it, and are intact afterwards.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -8,9 +9,11 @@
 
 #include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "interpreter.h"
 #include "tessel/host_runtime.h"
 
 namespace {
@@ -146,6 +149,39 @@ TEST(HostMemory, TheHostsOwnChecksStillComeBeforeTheGatewaysSizeCheck) {
                             [] { return arguments({1, 0, 3, 4}, 2, Value::string("ab")); })
                   .error,
               "kelvo_grandsetall: Wrong type for input argument #2: Real matrix expected.\n");
+}
+
+// An interpreter session on the loaded toolbox.
+struct Session {
+    std::ostringstream out, err;
+    tessel::Interpreter in{out, err};
+
+    std::string run(const std::string &src) {
+        out.str("");
+        err.str("");
+        EXPECT_EQ(in.run(src, "t"), tessel::Interpreter::Status::Ok) << err.str();
+        return out.str();
+    }
+};
+TEST(ToolboxArguments, VariablesPassedByNameAreIntactAfterTheCall) {
+    Session s;
+    std::string error;
+    ASSERT_TRUE(tessel::load_toolbox(KELVO_LOADER, error)) << error;
+    s.run("x = [-1 0 2]; m = zeros(1, 3); sd = ones(1, 3);");
+    const char *const calls[] = {
+        "p = kelvo_cdfnor(\"PQ\", x, m, sd);",
+        // Refused by the toolbox, after the host has read every argument.
+        "kelvo_cdfnor(\"PQ\", x, m, -sd)",
+        // A name given twice, and a name beside an expression that reads it.
+        "p = kelvo_cdfnor(\"PQ\", x, x, sd);",
+        "p = kelvo_cdfnor(\"PQ\", x, m, sd + 0 * x);",
+    };
+    for (const char *call : calls) {
+        s.out.str("");
+        s.in.run(call, "t");
+        EXPECT_EQ(s.run("disp([x; m; sd])"), "   -1    0    2\n    0    0    0\n    1    1    1\n") << call;
+    }
+    EXPECT_EQ(s.run("p = kelvo_cdfnor(\"PQ\", x, m, sd); disp(p(2))"), "   0.5\n");
 }
 
 }  // namespace
