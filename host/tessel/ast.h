@@ -34,8 +34,15 @@ enum class Op : char {
     OrOr,  // && || (short-circuit)
 };
 
+// A binary operator of a chain and where it stands.
+struct Operation {
+    Op op;
+    Location where;
+};
+
+// Fields ordered so that the node, made once per operand of a long expression, packs tight.
 struct Expr {
-    enum class Kind {
+    enum class Kind : char {
         Number,     // number
         String,     // text
         Name,       // text is the name; has_args tells `f(...)` from a bare `f`; args are the arguments
@@ -48,13 +55,12 @@ struct Expr {
         Matrix,     // rows of elements
     };
     Kind kind = Kind::Number;
+    bool has_args = false;
+    char op = 0;
     Location where;
     double number = 0;
     std::string text;
-    bool has_args = false;
-    char op = 0;
-    std::vector<Op> ops;
-    std::vector<Location> op_where;
+    std::vector<Operation> ops;
     std::vector<ExprPtr> args;
     std::vector<std::vector<ExprPtr>> rows;
 };

@@ -535,7 +535,7 @@ bool Interpreter::try_scalar(const Expr &e, ScalarResult &r) {
             r = {double(r.value == 0), true};
         return true;
     case Expr::Kind::Chain: {
-        const Op first = e.ops.front();
+        const Op first = e.ops.front().op;
         if (first == Op::AndAnd || first == Op::OrOr) return false;
         if (first == Op::Pow || first == Op::ElPow) {
             // Right to left, like eval_chain; the operands are read first, left to right.
@@ -546,7 +546,7 @@ bool Interpreter::try_scalar(const Expr &e, ScalarResult &r) {
                 v[i] = a.value;
             }
             double acc = v.back();
-            for (std::size_t i = e.ops.size(); i-- > 0;) acc = apply_scalar(e.ops[i], v[i], acc);
+            for (std::size_t i = e.ops.size(); i-- > 0;) acc = apply_scalar(e.ops[i].op, v[i], acc);
             r = {acc, false};
             return true;
         }
@@ -554,7 +554,7 @@ bool Interpreter::try_scalar(const Expr &e, ScalarResult &r) {
         for (std::size_t i = 0; i < e.ops.size(); ++i) {
             ScalarResult b;
             if (!try_scalar(*e.args[i + 1], b)) return false;
-            r = {apply_scalar(e.ops[i], r.value, b.value), is_comparison(e.ops[i])};
+            r = {apply_scalar(e.ops[i].op, r.value, b.value), is_comparison(e.ops[i].op)};
         }
         return true;
     }
@@ -618,7 +618,7 @@ Value Interpreter::eval_end(const Expr &e) {
 }
 
 Value Interpreter::eval_chain(const Expr &e) {
-    const Op first = e.ops.front();
+    const Op first = e.ops.front().op;
     if (first == Op::AndAnd || first == Op::OrOr) {
         // Short-circuit: the first operand that decides gives the result.
         for (std::size_t i = 0; i < e.args.size(); ++i) {
@@ -644,17 +644,17 @@ Value Interpreter::eval_chain(const Expr &e) {
             const Value &a = i == 0 ? lhs : acc;
             if (is_scalar(a) && is_scalar(rhs)) {
                 // Scalars, the common case in loops: no buffers are made or freed.
-                const double x = apply_scalar(e.ops[i], a.real[0], rhs.real[0]);
+                const double x = apply_scalar(e.ops[i].op, a.real[0], rhs.real[0]);
                 if (i == 0)
                     acc = Value::scalar(x);
                 else
                     acc.real[0] = x;
-                acc.logical = is_comparison(e.ops[i]);
+                acc.logical = is_comparison(e.ops[i].op);
                 continue;
             }
             // A temporary operand lends its buffer to the result.
             Value *reuse = i > 0 ? &acc : &lhs == &scratch ? &scratch : &rhs == &rhs_scratch ? &rhs_scratch : nullptr;
-            acc = binary(a, rhs, e.ops[i], e.op_where[i], reuse);
+            acc = binary(a, rhs, e.ops[i].op, e.ops[i].where, reuse);
         }
         return acc;
     }
@@ -663,7 +663,7 @@ Value Interpreter::eval_chain(const Expr &e) {
     v.reserve(e.args.size());
     for (const ExprPtr &a : e.args) v.push_back(eval(*a));
     Value acc = std::move(v.back());
-    for (std::size_t i = e.ops.size(); i-- > 0;) acc = binary(v[i], acc, e.ops[i], e.op_where[i], &acc);
+    for (std::size_t i = e.ops.size(); i-- > 0;) acc = binary(v[i], acc, e.ops[i].op, e.ops[i].where, &acc);
     return acc;
 }
 

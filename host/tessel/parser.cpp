@@ -430,14 +430,13 @@ private:
     // Appends `op rhs` to a left-to-right chain, starting a new chain unless `lhs` already is
     // one of the same level (a parenthesised `(a-b)-c` joins `a-b-c`, which is the same).
     static void extend(ExprPtr &lhs, const Token &op, ExprPtr rhs, Op o) {
-        const bool joins = lhs->kind == Expr::Kind::Chain && level(lhs->ops.front()) == level(o);
+        const bool joins = lhs->kind == Expr::Kind::Chain && level(lhs->ops.front().op) == level(o);
         if (!joins) {
             auto chain = node(Expr::Kind::Chain, lhs->where);
             chain->args.push_back(std::move(lhs));
             lhs = std::move(chain);
         }
-        lhs->ops.push_back(o);
-        lhs->op_where.push_back(op.where);
+        lhs->ops.push_back({o, op.where});
         lhs->args.push_back(std::move(rhs));
     }
 
@@ -509,8 +508,7 @@ private:
         chain->args.push_back(std::move(base));
         while (peek().kind == Tok::Caret || peek().kind == Tok::DotCaret) {
             Token op = advance();
-            chain->ops.push_back(op.kind == Tok::Caret ? Op::Pow : Op::ElPow);
-            chain->op_where.push_back(op.where);
+            chain->ops.push_back({op.kind == Tok::Caret ? Op::Pow : Op::ElPow, op.where});
             Tok k = peek().kind;
             chain->args.push_back(k == Tok::Plus || k == Tok::Minus || k == Tok::Not ? unary() : transposed());
         }
