@@ -52,7 +52,8 @@ struct Expr {
         Transpose,  // args[0]'
         Chain,      // args[0] ops[0] args[1] ops[1] ...; left to right, except powers
         Range,      // args = {start, end} or {start, step, end}
-        Matrix,     // rows of elements
+        Matrix,     // args are its rows
+        MatrixRow,  // one row of a Matrix: args are its elements
     };
     Kind kind = Kind::Number;
     bool has_args = false;
@@ -62,7 +63,6 @@ struct Expr {
     std::string text;
     std::vector<Operation> ops;
     std::vector<ExprPtr> args;
-    std::vector<std::vector<ExprPtr>> rows;
 };
 
 struct Statement;

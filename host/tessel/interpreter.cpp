@@ -606,6 +606,7 @@ Value Interpreter::eval(const Expr &e) {
     case Expr::Kind::Chain: return eval_chain(e);
     case Expr::Kind::Range: return eval_range(e);
     case Expr::Kind::Matrix: return eval_matrix(e);
+    case Expr::Kind::MatrixRow: break;  // read only through its matrix
     }
     throw Error("cannot evaluate this expression", e.where);
 }
@@ -703,7 +704,8 @@ Value Interpreter::eval_range(const Expr &e) {
 
 Value Interpreter::eval_matrix(const Expr &e) {
     std::vector<Value> rows;
-    for (const std::vector<ExprPtr> &row : e.rows) {
+    for (const ExprPtr &row_node : e.args) {
+        const std::vector<ExprPtr> &row = row_node->args;
         // Horizontal concatenation of the row's elements; empty ones are skipped.
         std::vector<Value> parts;
         std::vector<Location> where;

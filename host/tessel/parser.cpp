@@ -615,7 +615,11 @@ private:
         std::vector<ExprPtr> row;
         bool after_comma = false;
         auto end_row = [&] {
-            if (!row.empty()) m->rows.push_back(std::move(row));
+            if (!row.empty()) {
+                auto r = node(Expr::Kind::MatrixRow, row.front()->where);
+                r->args = std::move(row);
+                m->args.push_back(std::move(r));
+            }
             row.clear();
             after_comma = false;
         };
