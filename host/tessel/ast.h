@@ -1,6 +1,7 @@
 // The syntax tree of a tessel program.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,11 @@ struct Expr {
     std::string text;
     std::vector<Operation> ops;
     std::vector<ExprPtr> args;
+
+    // Nodes come from blocks of their own size: a long expression makes one per operand, and
+    // the general heap's header and bookkeeping per node would be a large part of its cost.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *node, std::size_t size) noexcept;
 };
 
 struct Statement;

@@ -1,6 +1,9 @@
 #include "parser.h"
 
 #include <deque>
+#include <mutex>
+#include <new>
+#include <vector>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -8,6 +11,69 @@
 #include "lexer.h"
 
 namespace tessel {
+
+namespace {
+
+// Freed nodes are kept on a list per thread for the next ones; the blocks stay listed for
+// the whole run, so none is lost when a thread ends with nodes on its list.
+constexpr std::size_t kNodesPerBlock = 8192;
+
+struct FreeNode {
+    FreeNode *next;
+};
+
+struct NodeBlocks {
+    std::mutex lock;
+    std::vector<std::unique_ptr<unsigned char[]>> blocks;
+
+    unsigned char *take() {
+        auto block = std::make_unique<unsigned char[]>(kNodesPerBlock * sizeof(Expr));
+        unsigned char *start = block.get();
+        std::lock_guard<std::mutex> guard(lock);
+        blocks.push_back(std::move(block));
+        return start;
+    }
+};
+
+NodeBlocks &node_blocks() {
+    static NodeBlocks *all = new NodeBlocks;  // never destroyed: nodes may outlive static destructors
+    return *all;
+}
+
+struct NodeList {
+    FreeNode *free = nullptr;
+    unsigned char *next = nullptr;
+    unsigned char *end = nullptr;
+};
+thread_local NodeList nodes;
+
+static_assert(sizeof(Expr) >= sizeof(FreeNode) && sizeof(Expr) % alignof(Expr) == 0);
+
+}  // namespace
+
+void *Expr::operator new(std::size_t size) {
+    if (size != sizeof(Expr)) return ::operator new(size);
+    if (FreeNode *n = nodes.free) {
+        nodes.free = n->next;
+        return n;
+    }
+    if (nodes.next == nodes.end) {
+        nodes.next = node_blocks().take();
+        nodes.end = nodes.next + kNodesPerBlock * sizeof(Expr);
+    }
+    void *node = nodes.next;
+    nodes.next += sizeof(Expr);
+    return node;
+}
+
+void Expr::operator delete(void *node, std::size_t size) noexcept {
+    if (!node) return;
+    if (size != sizeof(Expr)) {
+        ::operator delete(node);
+        return;
+    }
+    nodes.free = new (node) FreeNode{nodes.free};
+}
 
 class Parser::Impl {
 public:
