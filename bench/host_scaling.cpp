@@ -27,7 +27,7 @@ struct Case {
     std::string name;
     std::string setup;      // run before the measure starts
     std::string statement;  // what is measured
-    double data_mb;      // inputs plus outputs, MiB; 0 when the case reports no ratio
+    double data_mb;         // inputs plus outputs, MiB; 0 when the case reports no ratio
 };
 
 struct Measure {

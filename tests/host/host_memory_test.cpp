@@ -96,13 +96,16 @@ TEST(HostMemory, OutputsBeyondTheValueLimitAreRefusedBeforeAnyStorageIsTaken) {
     };
     // Just past 2^28 elements: 16384 * 16385; the Markov chain's output is integers.
     const Case cases[] = {
-        {"kelvo_grandmarkov", {5.3e8, 1, 1},
+        {"kelvo_grandmarkov",
+         {5.3e8, 1, 1},
          "kelvo_grandmarkov: Output variable #4 is too large: 1-by-530000000 elements do not fit in the host "
          "storage.\n"},
-        {"kelvo_granduin", {16384, 16385, 1, 6},
+        {"kelvo_granduin",
+         {16384, 16385, 1, 6},
          "kelvo_granduin: Output variable #5 is too large: 16384-by-16385 elements do not fit in the host "
          "storage.\n"},
-        {"kelvo_grandunf", {16385, 16384, 0, 1},
+        {"kelvo_grandunf",
+         {16385, 16384, 0, 1},
          "kelvo_grandunf: Output variable #5 is too large: 16385-by-16384 elements do not fit in the host "
          "storage.\n"},
     };
@@ -121,7 +124,10 @@ TEST(HostMemory, AnInputRefusedForItsSizeIsNotCopied) {
         const char *error;
     };
     const Case cases[] = {
-        {"kelvo_grandsetall", {1, 0, 3, 4}, 2, "kelvo_grandsetall: Wrong type for input argument #2: Scalar expected.\n"},
+        {"kelvo_grandsetall",
+         {1, 0, 3, 4},
+         2,
+         "kelvo_grandsetall: Wrong type for input argument #2: Scalar expected.\n"},
         // An "i" fetch would make a 1 GB integer copy.
         {"kelvo_grandunf", {0, 2, 0, 1}, 1, "kelvo_grandunf: Wrong type for first input argument: Scalar expected.\n"},
         {"kelvo_grandnor", {1, 2, 0, 0}, 4, "kelvo_grandnor: Wrong size for input argument: Scalar expected for Sd.\n"},
@@ -146,7 +152,9 @@ TEST(HostMemory, TheHostsOwnChecksStillComeBeforeTheGatewaysSizeCheck) {
               "kelvo_grandunf: Wrong value for input argument #1: finite values within the 32-bit integer range "
               "expected.\n");
     EXPECT_EQ(call_in_child("kelvo_grandsetall",
-                            [] { return arguments({1, 0, 3, 4}, 2, Value::string("ab")); })
+                            [] {
+                                return arguments({1, 0, 3, 4}, 2, Value::string("ab"));
+                            })
                   .error,
               "kelvo_grandsetall: Wrong type for input argument #2: Real matrix expected.\n");
 }

@@ -34,7 +34,8 @@ TEST(Growth, GrownMatricesKeepTheirElementsAndZeroTheNewOnes) {
         {"x = []; for k = 1:1000, x(end+1) = k; end; x(1003) = -1; disp(size(x)); disp(x(998:1003))",
          "      1   1003\n    998    999   1000      0      0     -1\n"},
         // A column keeps its shape.
-        {"c = [1; 2]; for k = 3:6, c(end+1) = k * k; end; c(8) = 1; disp(c')", "    1    2    9   16   25   36    0    1\n"},
+        {"c = [1; 2]; for k = 3:6, c(end+1) = k * k; end; c(8) = 1; disp(c')",
+         "    1    2    9   16   25   36    0    1\n"},
         // Columns added to a matrix, and a row, which moves every element.
         {"m = [1; 2]; for k = 2:4, m(:, end+1) = [k; -k]; end; m(3, 2) = 9; disp(m)",
          "    1    2    3    4\n    2   -2   -3   -4\n    0    9    0    0\n"},
