@@ -54,14 +54,16 @@ bool fetch_and_create(char *fname, std::initializer_list<Parameter> parameters, 
     for (const Parameter &p : parameters) {
         int rows = 0, cols = 0;
         int &index = in.param[position - 3];
-        if (!getrhsvar_(&position, const_cast<char *>(p.code), &rows, &cols, &index, 1)) return false;
-        if (int64_t{rows} * cols != 1) {
+        bool refused = false;
+        if (!input_is_single(position, p.code, refused)) {
+            if (refused) return false;
             if (p.name)
                 Tesselerror(999, gettext(kNamedNotScalar), fname, p.name);
             else
                 raise_named(kParameterNotScalar, fname);
             return false;
         }
+        if (!getrhsvar_(&position, const_cast<char *>(p.code), &rows, &cols, &index, 1)) return false;
         ++position;
     }
     return create_output(input_count() + 1, "d", in.m, in.n, out);

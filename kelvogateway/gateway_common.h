@@ -28,16 +28,24 @@ inline void raise_named(const char *message, const char *fname) { Tesselerror(99
 // Raises error 999 with a translated message that takes no argument.
 inline void raise_plain(const char *message) { Tesselerror(999, "%s", gettext(message)); }
 
+// Whether input `position`, as a fetch with `code` would see it, is 1-by-1; false also when
+// the host refuses it. The size is read before the fetch, so a refused input is not copied.
+inline bool input_is_single(int position, const char *code, bool &refused) {
+    int rows = 0, cols = 0;
+    refused = !checkrhsvar_(&position, const_cast<char *>(code), &rows, &cols, 1);
+    return !refused && int64_t{rows} * cols == 1;
+}
+
 // Fetches input `position` with `code`; a value that is not 1-by-1 raises `message` (with
 // fname). On success `index` is its storage index.
 inline bool fetch_single(char *fname, int position, const char *code, int &index, const char *message) {
-    int rows = 0, cols = 0;
-    if (!getrhsvar_(&position, const_cast<char *>(code), &rows, &cols, &index, 1)) return false;
-    if (int64_t{rows} * cols != 1) {
-        raise_named(message, fname);
+    bool refused = false;
+    if (!input_is_single(position, code, refused)) {
+        if (!refused) raise_named(message, fname);
         return false;
     }
-    return true;
+    int rows = 0, cols = 0;
+    return getrhsvar_(&position, const_cast<char *>(code), &rows, &cols, &index, 1);
 }
 
 // Creates an m-by-n output variable at `position`.

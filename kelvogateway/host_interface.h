@@ -17,6 +17,10 @@ int checklhs_(char *fname, int *min, int *max, unsigned long fname_len);
 // Input k converted to code "d" (reals), "i" (32-bit integers) or "c" (string): rows m,
 // columns n, storage index l. False after the host's own report.
 int getrhsvar_(int *k, char *code, int *m, int *n, int *l, unsigned long code_len);
+// The checks of getrhsvar_ alone: rows m and columns n of input k as that fetch would give
+// them, or false after the same report, with nothing placed in storage. A gateway that
+// refuses an input by its size asks this first, so that a refused input is never copied.
+int checkrhsvar_(int *k, char *code, int *m, int *n, unsigned long code_len);
 // A new m-by-n variable of code "d" or "i" at position k, storage index l.
 int createvar_(int *k, char *code, int *m, int *n, int *l, unsigned long code_len);
 

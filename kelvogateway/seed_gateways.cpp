@@ -181,11 +181,12 @@ int tessel_kelvo_grandsetall(char *fname) {
     double s[4] = {};
     for (int k = 1; k <= 4; ++k) {
         int rows = 0, cols = 0, l = 0;
-        if (!fetch(k, "d", rows, cols, l)) return 0;
-        if (int64_t{rows} * cols != 1) {
-            raise_formatted("%s: Wrong type for input argument #%d: Scalar expected.\n", fname, k);
+        bool refused = false;
+        if (!input_is_single(k, "d", refused)) {
+            if (!refused) raise_formatted("%s: Wrong type for input argument #%d: Scalar expected.\n", fname, k);
             return 0;
         }
+        if (!fetch(k, "d", rows, cols, l)) return 0;
         s[k - 1] = *tessel_stk(l);
     }
     if (!set_initial_seed_clcg4(s[0], s[1], s[2], s[3])) {

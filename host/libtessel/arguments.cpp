@@ -52,21 +52,51 @@ char code_letter(const char *code, unsigned long length) {
     return code[0];
 }
 
-// Places a copy of input k as 32-bit integers, truncated toward zero.
-bool convert_to_int(int k, const tessel::Value &input, Variable &var) {
-    const char *fname = call_state().fname.c_str();
-    for (double x : input.real) {
-        if (!std::isfinite(x) || std::trunc(x) < INT32_MIN || std::trunc(x) > INT32_MAX) {
-            host_error(
-                "%s: Wrong value for input argument #%d: finite values within the 32-bit "
-                "integer range expected.\n",
-                fname, k);
-            return false;
-        }
+// Input k when a fetch with `letter` would accept it; null after the host's report.
+const tessel::Value *checked_input(int position, char letter) {
+    auto &state = call_state();
+    const char *fname = state.fname.c_str();
+    if (position < 1 || position > static_cast<int>(state.inputs.size())) {
+        host_error("%s: Input argument #%d is missing.\n", fname, position);
+        return nullptr;
     }
+    const tessel::Value &input = state.inputs[static_cast<size_t>(position - 1)];
+    switch (letter) {
+    case 'd':
+    case 'i':
+        if (input.kind != tessel::Value::Kind::Real) {
+            host_error("%s: Wrong type for input argument #%d: Real matrix expected.\n", fname, position);
+            return nullptr;
+        }
+        if (letter == 'i') {
+            for (double x : input.real) {
+                if (!std::isfinite(x) || std::trunc(x) < INT32_MIN || std::trunc(x) > INT32_MAX) {
+                    host_error(
+                        "%s: Wrong value for input argument #%d: finite values within the 32-bit "
+                        "integer range expected.\n",
+                        fname, position);
+                    return nullptr;
+                }
+            }
+        }
+        return &input;
+    case 'c':
+        if (input.kind != tessel::Value::Kind::String) {
+            host_error("%s: Wrong type for input argument #%d: String expected.\n", fname, position);
+            return nullptr;
+        }
+        return &input;
+    default:
+        host_error("%s: Input argument #%d requested with an unknown type code.\n", fname, position);
+        return nullptr;
+    }
+}
+
+// Places a copy of input k, already checked, as 32-bit integers truncated toward zero.
+bool place_as_int(int k, const tessel::Value &input, Variable &var) {
     size_t offset = 0;
     if (!tessel::detail::storage_take(input.real.size() * sizeof(int), offset)) {
-        host_error("%s: Input argument #%d does not fit in the host storage.\n", fname, k);
+        host_error("%s: Input argument #%d does not fit in the host storage.\n", call_state().fname.c_str(), k);
         return false;
     }
     int *out = reinterpret_cast<int *>(reinterpret_cast<char *>(stack_.Stk) + offset);
@@ -87,50 +117,37 @@ int checklhs_(char *fname, int *min, int *max, unsigned long fname_len) {
     return check_count("output", name_of(fname, fname_len), call_state().lhs, min, max);
 }
 
+int checkrhsvar_(int *k, char *code, int *m, int *n, unsigned long code_len) {
+    auto &state = call_state();
+    const tessel::Value *input = checked_input(*k, code_letter(code, code_len));
+    if (!input) return 0;
+    const Variable &var = state.vars[static_cast<size_t>(*k)];
+    *m = var.rows;
+    *n = var.cols;
+    return 1;
+}
+
 int getrhsvar_(int *k, char *code, int *m, int *n, int *l, unsigned long code_len) {
     auto &state = call_state();
     const char *fname = state.fname.c_str();
     int position = *k;
-    if (position < 1 || position > static_cast<int>(state.inputs.size())) {
-        host_error("%s: Input argument #%d is missing.\n", fname, position);
-        return 0;
-    }
-    const tessel::Value &input = state.inputs[static_cast<size_t>(position - 1)];
-    Variable &var = state.vars[static_cast<size_t>(position)];
     char letter = code_letter(code, code_len);
-    switch (letter) {
-    case 'd':
-        if (input.kind != tessel::Value::Kind::Real) {
-            host_error("%s: Wrong type for input argument #%d: Real matrix expected.\n", fname, position);
+    const tessel::Value *input = checked_input(position, letter);
+    if (!input) return 0;
+    Variable &var = state.vars[static_cast<size_t>(position)];
+    if (letter == 'd' && var.type != VarType::Real) {
+        // The first real fetch copies the elements in (again, after an integer fetch).
+        size_t offset = 0;
+        if (!tessel::detail::storage_take(input->real.size() * sizeof(double), offset)) {
+            host_error("%s: Input argument #%d does not fit in the host storage.\n", fname, position);
             return 0;
         }
-        if (var.type != VarType::Real) {
-            // An earlier fetch took an integer copy; the real copy is made again.
-            size_t offset = 0;
-            if (!tessel::detail::storage_take(input.real.size() * sizeof(double), offset)) {
-                host_error("%s: Input argument #%d does not fit in the host storage.\n", fname, position);
-                return 0;
-            }
-            if (!input.real.empty())
-                std::memcpy(reinterpret_cast<char *>(stack_.Stk) + offset, input.real.data(),
-                            input.real.size() * sizeof(double));
-            var = Variable{VarType::Real, input.rows, input.cols, offset};
-        }
-        break;
-    case 'i':
-        if (input.kind != tessel::Value::Kind::Real) {
-            host_error("%s: Wrong type for input argument #%d: Real matrix expected.\n", fname, position);
-            return 0;
-        }
-        if (!convert_to_int(position, input, var)) return 0;
-        break;
-    case 'c':
-        if (input.kind != tessel::Value::Kind::String) {
-            host_error("%s: Wrong type for input argument #%d: String expected.\n", fname, position);
-            return 0;
-        }
-        break;
-    default: host_error("%s: Input argument #%d requested with an unknown type code.\n", fname, position); return 0;
+        if (!input->real.empty())
+            std::memcpy(reinterpret_cast<char *>(stack_.Stk) + offset, input->real.data(),
+                        input->real.size() * sizeof(double));
+        var = Variable{VarType::Real, input->rows, input->cols, offset};
+    } else if (letter == 'i' && !place_as_int(position, *input, var)) {
+        return 0;
     }
     *m = var.rows;
     *n = var.cols;
@@ -159,14 +176,17 @@ int createvar_(int *k, char *code, int *m, int *n, int *l, unsigned long code_le
             fname, position, *m, *n);
         return 0;
     }
+    // Every output becomes an interpreter value, integers widened to reals, so one beyond
+    // the interpreter's element limit is refused before any storage is taken.
     int64_t count = int64_t{*m} * int64_t{*n};
+    const bool too_many = count > static_cast<int64_t>(tessel::kMaxValueElements);
     size_t element = letter == 'd' ? sizeof(double) : sizeof(int);
     size_t offset = 0;
-    size_t bytes = count > INT32_MAX ? 0 : static_cast<size_t>(count) * element;
+    size_t bytes = too_many ? 0 : static_cast<size_t>(count) * element;
     // A large real output gets pages of its own, so that its result can take them over.
     bool movable =
         letter == 'd' && bytes >= tessel::pages::kLargeBuffer && tessel::detail::storage_take_pages(bytes, offset);
-    if (count > INT32_MAX || (!movable && !tessel::detail::storage_take(bytes, offset))) {
+    if (too_many || (!movable && !tessel::detail::storage_take(bytes, offset))) {
         host_error(
             "%s: Output variable #%d is too large: %d-by-%d elements do not fit in the "
             "host storage.\n",

@@ -6,9 +6,12 @@
 #include "tessel/host_pages.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 
@@ -52,11 +55,30 @@ bool place_input(int position, const Value &arg) {
         std::memcpy(storage_bytes(offset), arg.text.c_str(), arg.text.size() + 1);
         var = {VarType::Text, static_cast<int>(arg.text.size()), 1, offset};
     } else {
-        if (!detail::storage_take(arg.real.size() * sizeof(double), offset)) return false;
-        if (!arg.real.empty()) std::memcpy(storage_bytes(offset), arg.real.data(), arg.real.size() * sizeof(double));
-        var = {VarType::Real, arg.rows, arg.cols, offset};
+        var = {VarType::Unfetched, arg.rows, arg.cols, 0};
     }
     return true;
+}
+
+// Integers widened into reals a slice at a time, each slice's storage pages given back once
+// read, so that a large integer output is not held twice over.
+void widen_integers(const int *ints, size_t count, RealArray &out) {
+    constexpr size_t kSlice = pages::kHugePage / sizeof(int);
+    out.assign(count, 0.0);
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    // Only whole pages of this variable are given back: the first one may be shared with
+    // what comes before, and the last one with what follows.
+    uintptr_t from = (reinterpret_cast<uintptr_t>(ints) + page - 1) & ~(page - 1);
+    for (size_t done = 0; done < count;) {
+        size_t n = std::min(kSlice, count - done);
+        std::copy(ints + done, ints + done + n, out.data() + done);
+        done += n;
+        uintptr_t to = reinterpret_cast<uintptr_t>(ints + done) & ~(page - 1);
+        if (done < count && to > from) {
+            madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+            from = to;
+        }
+    }
 }
 
 // The value of a variable bound to an output. A movable real variable hands over its pages
@@ -80,8 +102,7 @@ Value take_variable(const detail::Variable &var) {
         const double *reals = reinterpret_cast<const double *>(storage_bytes(var.offset));
         v.real.assign(reals, reals + count);
     } else {
-        const int *ints = reinterpret_cast<const int *>(storage_bytes(var.offset));
-        v.real.assign(ints, ints + count);
+        widen_integers(reinterpret_cast<const int *>(storage_bytes(var.offset)), count, v.real);
     }
     return v;
 }
@@ -145,6 +166,8 @@ CallResult run_call(const ToolboxFunction &f, const std::vector<Value> &args, in
         while (earlier < k && intertessel_[TESSEL_OUTPUT_BINDINGS + earlier] != position) ++earlier;
         if (earlier < k)
             result.outputs.push_back(result.outputs[static_cast<size_t>(earlier)]);
+        else if (state.vars[static_cast<size_t>(position)].type == VarType::Unfetched)
+            result.outputs.push_back(args[static_cast<size_t>(position - 1)]);
         else
             result.outputs.push_back(take_variable(state.vars[static_cast<size_t>(position)]));
     }

@@ -12,7 +12,9 @@
 
 namespace tessel::detail {
 
-enum class VarType : char { None, Real, Int, Text };
+// An input is Unfetched until the gateway first fetches it: only its size is known, and its
+// elements are copied into storage by that fetch.
+enum class VarType : char { None, Unfetched, Real, Int, Text };
 
 struct Variable {
     VarType type = VarType::None;

@@ -36,6 +36,23 @@ void RealArray::assign(std::size_t count, double value) {
     std::fill(data_, data_ + size_, value);
 }
 
+void RealArray::grow_to(std::size_t count) {
+    if (count <= size_) return;
+    if (count > capacity_) {
+        if (count > SIZE_MAX / sizeof(double)) throw std::bad_alloc();
+        std::size_t room = std::max(count, capacity_ + capacity_ / 2);
+        if (room > SIZE_MAX / sizeof(double)) room = count;
+        RealArray wider;
+        wider.reallocate(room);
+        std::copy(begin(), end(), wider.data_);
+        std::size_t kept = size_;
+        *this = std::move(wider);
+        size_ = kept;
+    }
+    std::fill(data_ + size_, data_ + count, 0.0);
+    size_ = count;
+}
+
 RealArray RealArray::adopt(pages::Block block, std::size_t count) noexcept {
     RealArray array;
     array.block_ = block;

@@ -1,6 +1,7 @@
 // The syntax tree of a tessel program.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,8 +35,15 @@ enum class Op : char {
     OrOr,  // && || (short-circuit)
 };
 
+// A binary operator of a chain and where it stands.
+struct Operation {
+    Op op;
+    Location where;
+};
+
+// Fields ordered so that the node, made once per operand of a long expression, packs tight.
 struct Expr {
-    enum class Kind {
+    enum class Kind : char {
         Number,     // number
         String,     // text
         Name,       // text is the name; has_args tells `f(...)` from a bare `f`; args are the arguments
@@ -45,18 +53,22 @@ struct Expr {
         Transpose,  // args[0]'
         Chain,      // args[0] ops[0] args[1] ops[1] ...; left to right, except powers
         Range,      // args = {start, end} or {start, step, end}
-        Matrix,     // rows of elements
+        Matrix,     // args are its rows
+        MatrixRow,  // one row of a Matrix: args are its elements
     };
     Kind kind = Kind::Number;
+    bool has_args = false;
+    char op = 0;
     Location where;
     double number = 0;
     std::string text;
-    bool has_args = false;
-    char op = 0;
-    std::vector<Op> ops;
-    std::vector<Location> op_where;
+    std::vector<Operation> ops;
     std::vector<ExprPtr> args;
-    std::vector<std::vector<ExprPtr>> rows;
+
+    // Nodes come from blocks of their own size: a long expression makes one per operand, and
+    // the general heap's header and bookkeeping per node would be a large part of its cost.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *node, std::size_t size) noexcept;
 };
 
 struct Statement;

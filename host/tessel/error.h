@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <tessel/host_runtime.h>
+
 namespace tessel {
 
 // A 1-based line and column in the source being run; line 0 means "no position".
@@ -16,7 +18,7 @@ struct Location {
 // Limits that keep every input finite: the nesting depth of expressions (the parser and the
 // evaluator both recurse on it) and the element count of any matrix the interpreter makes.
 inline constexpr int kMaxNesting = 256;
-inline constexpr std::size_t kMaxElements = std::size_t{1} << 28;
+inline constexpr std::size_t kMaxElements = kMaxValueElements;
 
 class Error : public std::runtime_error {
 public:

@@ -15,11 +15,19 @@
 
 namespace tessel {
 
-Value make_matrix(std::size_t rows, std::size_t cols, Location where) {
+namespace {
+
+void require_size_within_limit(std::size_t rows, std::size_t cols, Location where) {
     if (rows > kMaxElements || cols > kMaxElements || (cols != 0 && rows > kMaxElements / cols))
         throw Error("matrix of " + std::to_string(rows) + "x" + std::to_string(cols) + " is too large (at most " +
                         std::to_string(kMaxElements) + " elements)",
                     where);
+}
+
+}  // namespace
+
+Value make_matrix(std::size_t rows, std::size_t cols, Location where) {
+    require_size_within_limit(rows, cols, where);
     Value v;
     v.rows = static_cast<int>(rows);
     v.cols = static_cast<int>(cols);
@@ -527,7 +535,7 @@ bool Interpreter::try_scalar(const Expr &e, ScalarResult &r) {
             r = {double(r.value == 0), true};
         return true;
     case Expr::Kind::Chain: {
-        const Op first = e.ops.front();
+        const Op first = e.ops.front().op;
         if (first == Op::AndAnd || first == Op::OrOr) return false;
         if (first == Op::Pow || first == Op::ElPow) {
             // Right to left, like eval_chain; the operands are read first, left to right.
@@ -538,7 +546,7 @@ bool Interpreter::try_scalar(const Expr &e, ScalarResult &r) {
                 v[i] = a.value;
             }
             double acc = v.back();
-            for (std::size_t i = e.ops.size(); i-- > 0;) acc = apply_scalar(e.ops[i], v[i], acc);
+            for (std::size_t i = e.ops.size(); i-- > 0;) acc = apply_scalar(e.ops[i].op, v[i], acc);
             r = {acc, false};
             return true;
         }
@@ -546,7 +554,7 @@ bool Interpreter::try_scalar(const Expr &e, ScalarResult &r) {
         for (std::size_t i = 0; i < e.ops.size(); ++i) {
             ScalarResult b;
             if (!try_scalar(*e.args[i + 1], b)) return false;
-            r = {apply_scalar(e.ops[i], r.value, b.value), is_comparison(e.ops[i])};
+            r = {apply_scalar(e.ops[i].op, r.value, b.value), is_comparison(e.ops[i].op)};
         }
         return true;
     }
@@ -598,6 +606,7 @@ Value Interpreter::eval(const Expr &e) {
     case Expr::Kind::Chain: return eval_chain(e);
     case Expr::Kind::Range: return eval_range(e);
     case Expr::Kind::Matrix: return eval_matrix(e);
+    case Expr::Kind::MatrixRow: break;  // read only through its matrix
     }
     throw Error("cannot evaluate this expression", e.where);
 }
@@ -610,7 +619,7 @@ Value Interpreter::eval_end(const Expr &e) {
 }
 
 Value Interpreter::eval_chain(const Expr &e) {
-    const Op first = e.ops.front();
+    const Op first = e.ops.front().op;
     if (first == Op::AndAnd || first == Op::OrOr) {
         // Short-circuit: the first operand that decides gives the result.
         for (std::size_t i = 0; i < e.args.size(); ++i) {
@@ -636,17 +645,17 @@ Value Interpreter::eval_chain(const Expr &e) {
             const Value &a = i == 0 ? lhs : acc;
             if (is_scalar(a) && is_scalar(rhs)) {
                 // Scalars, the common case in loops: no buffers are made or freed.
-                const double x = apply_scalar(e.ops[i], a.real[0], rhs.real[0]);
+                const double x = apply_scalar(e.ops[i].op, a.real[0], rhs.real[0]);
                 if (i == 0)
                     acc = Value::scalar(x);
                 else
                     acc.real[0] = x;
-                acc.logical = is_comparison(e.ops[i]);
+                acc.logical = is_comparison(e.ops[i].op);
                 continue;
             }
             // A temporary operand lends its buffer to the result.
             Value *reuse = i > 0 ? &acc : &lhs == &scratch ? &scratch : &rhs == &rhs_scratch ? &rhs_scratch : nullptr;
-            acc = binary(a, rhs, e.ops[i], e.op_where[i], reuse);
+            acc = binary(a, rhs, e.ops[i].op, e.ops[i].where, reuse);
         }
         return acc;
     }
@@ -655,7 +664,7 @@ Value Interpreter::eval_chain(const Expr &e) {
     v.reserve(e.args.size());
     for (const ExprPtr &a : e.args) v.push_back(eval(*a));
     Value acc = std::move(v.back());
-    for (std::size_t i = e.ops.size(); i-- > 0;) acc = binary(v[i], acc, e.ops[i], e.op_where[i], &acc);
+    for (std::size_t i = e.ops.size(); i-- > 0;) acc = binary(v[i], acc, e.ops[i].op, e.ops[i].where, &acc);
     return acc;
 }
 
@@ -695,7 +704,8 @@ Value Interpreter::eval_range(const Expr &e) {
 
 Value Interpreter::eval_matrix(const Expr &e) {
     std::vector<Value> rows;
-    for (const std::vector<ExprPtr> &row : e.rows) {
+    for (const ExprPtr &row_node : e.args) {
+        const std::vector<ExprPtr> &row = row_node->args;
         // Horizontal concatenation of the row's elements; empty ones are skipped.
         std::vector<Value> parts;
         std::vector<Location> where;
@@ -946,6 +956,15 @@ void grow(Value &x, std::size_t rows, std::size_t cols, Location where) {
     if (rows <= r0 && cols <= c0) return;
     rows = std::max(rows, r0);
     cols = std::max(cols, c0);
+    // More columns of the same rows, or a longer column, leave every present element in its
+    // place: the buffer is lengthened, with room to spare, instead of copied.
+    if (rows == r0 || (c0 == 1 && cols == 1)) {
+        require_size_within_limit(rows, cols, where);
+        x.real.grow_to(rows * cols);
+        x.rows = static_cast<int>(rows);
+        x.cols = static_cast<int>(cols);
+        return;
+    }
     Value g = make_matrix(rows, cols, where);
     for (std::size_t j = 0; j < c0; ++j)
         for (std::size_t i = 0; i < r0; ++i) g.real[j * rows + i] = x.real[j * r0 + i];
@@ -1047,10 +1066,59 @@ void Interpreter::assign_into(Value &x, const Statement &s, Value rhs) {
     x.logical = x.logical && rhs.logical;
 }
 
+namespace {
+
+// Variables passed by their bare name lend their values to a toolbox call instead of being
+// copied into it, so that a large matrix is not held twice; the values go back to their
+// variables when the call returns or fails. A name passed twice is copied.
+class LentArguments {
+public:
+    LentArguments(std::vector<Value> &args) : args_(args) {}
+    ~LentArguments() {
+        for (auto [k, variable] : lent_) *variable = std::move(args_[k]);
+    }
+    LentArguments(const LentArguments &) = delete;
+    LentArguments &operator=(const LentArguments &) = delete;
+
+    void lend(std::size_t k, Value &variable) {
+        args_[k] = std::move(variable);
+        lent_.emplace_back(k, &variable);
+    }
+
+private:
+    std::vector<Value> &args_;
+    std::vector<std::pair<std::size_t, Value *>> lent_;
+};
+
+bool is_bare_name(const Expr &a) { return a.kind == Expr::Kind::Name && !a.has_args; }
+
+bool named_once(const Expr &call, const std::string &name) {
+    return std::count_if(call.args.begin(), call.args.end(),
+                         [&](const ExprPtr &a) { return is_bare_name(*a) && a->text == name; }) == 1;
+}
+
+}  // namespace
+
 Interpreter::Results Interpreter::call_toolbox(const ToolboxFunction &f, const Expr &e, int nout) {
-    std::vector<Value> args;
-    args.reserve(e.args.size());
-    for (const ExprPtr &a : e.args) args.push_back(eval(*a));  // left to right
+    std::vector<Value> args(e.args.size());
+    // Left to right; a bare variable reads nothing else and changes nothing, so it is taken
+    // after the others, which may still read it.
+    std::vector<std::size_t> lendable;
+    for (std::size_t k = 0; k < e.args.size(); ++k) {
+        const Expr &a = *e.args[k];
+        if (is_bare_name(a) && vars_.count(a.text) && named_once(e, a.text))
+            lendable.push_back(k);
+        else
+            args[k] = eval(a);
+    }
+    LentArguments lent(args);
+    for (std::size_t k : lendable) {
+        auto it = vars_.find(e.args[k]->text);
+        if (it != vars_.end())
+            lent.lend(k, it->second);
+        else
+            args[k] = eval(*e.args[k]);
+    }
     // The toolbox prints through C stdio: what we displayed so far must be out first.
     out_.flush();
     CallResult res;

@@ -1,6 +1,9 @@
 #include "parser.h"
 
 #include <deque>
+#include <mutex>
+#include <new>
+#include <vector>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -8,6 +11,69 @@
 #include "lexer.h"
 
 namespace tessel {
+
+namespace {
+
+// Freed nodes are kept on a list per thread for the next ones; the blocks stay listed for
+// the whole run, so none is lost when a thread ends with nodes on its list.
+constexpr std::size_t kNodesPerBlock = 8192;
+
+struct FreeNode {
+    FreeNode *next;
+};
+
+struct NodeBlocks {
+    std::mutex lock;
+    std::vector<std::unique_ptr<unsigned char[]>> blocks;
+
+    unsigned char *take() {
+        auto block = std::make_unique<unsigned char[]>(kNodesPerBlock * sizeof(Expr));
+        unsigned char *start = block.get();
+        std::lock_guard<std::mutex> guard(lock);
+        blocks.push_back(std::move(block));
+        return start;
+    }
+};
+
+NodeBlocks &node_blocks() {
+    static NodeBlocks *all = new NodeBlocks;  // never destroyed: nodes may outlive static destructors
+    return *all;
+}
+
+struct NodeList {
+    FreeNode *free = nullptr;
+    unsigned char *next = nullptr;
+    unsigned char *end = nullptr;
+};
+thread_local NodeList nodes;
+
+static_assert(sizeof(Expr) >= sizeof(FreeNode) && sizeof(Expr) % alignof(Expr) == 0);
+
+}  // namespace
+
+void *Expr::operator new(std::size_t size) {
+    if (size != sizeof(Expr)) return ::operator new(size);
+    if (FreeNode *n = nodes.free) {
+        nodes.free = n->next;
+        return n;
+    }
+    if (nodes.next == nodes.end) {
+        nodes.next = node_blocks().take();
+        nodes.end = nodes.next + kNodesPerBlock * sizeof(Expr);
+    }
+    void *node = nodes.next;
+    nodes.next += sizeof(Expr);
+    return node;
+}
+
+void Expr::operator delete(void *node, std::size_t size) noexcept {
+    if (!node) return;
+    if (size != sizeof(Expr)) {
+        ::operator delete(node);
+        return;
+    }
+    nodes.free = new (node) FreeNode{nodes.free};
+}
 
 class Parser::Impl {
 public:
@@ -430,14 +496,13 @@ private:
     // Appends `op rhs` to a left-to-right chain, starting a new chain unless `lhs` already is
     // one of the same level (a parenthesised `(a-b)-c` joins `a-b-c`, which is the same).
     static void extend(ExprPtr &lhs, const Token &op, ExprPtr rhs, Op o) {
-        const bool joins = lhs->kind == Expr::Kind::Chain && level(lhs->ops.front()) == level(o);
+        const bool joins = lhs->kind == Expr::Kind::Chain && level(lhs->ops.front().op) == level(o);
         if (!joins) {
             auto chain = node(Expr::Kind::Chain, lhs->where);
             chain->args.push_back(std::move(lhs));
             lhs = std::move(chain);
         }
-        lhs->ops.push_back(o);
-        lhs->op_where.push_back(op.where);
+        lhs->ops.push_back({o, op.where});
         lhs->args.push_back(std::move(rhs));
     }
 
@@ -509,8 +574,7 @@ private:
         chain->args.push_back(std::move(base));
         while (peek().kind == Tok::Caret || peek().kind == Tok::DotCaret) {
             Token op = advance();
-            chain->ops.push_back(op.kind == Tok::Caret ? Op::Pow : Op::ElPow);
-            chain->op_where.push_back(op.where);
+            chain->ops.push_back({op.kind == Tok::Caret ? Op::Pow : Op::ElPow, op.where});
             Tok k = peek().kind;
             chain->args.push_back(k == Tok::Plus || k == Tok::Minus || k == Tok::Not ? unary() : transposed());
         }
@@ -617,7 +681,11 @@ private:
         std::vector<ExprPtr> row;
         bool after_comma = false;
         auto end_row = [&] {
-            if (!row.empty()) m->rows.push_back(std::move(row));
+            if (!row.empty()) {
+                auto r = node(Expr::Kind::MatrixRow, row.front()->where);
+                r->args = std::move(row);
+                m->args.push_back(std::move(r));
+            }
             row.clear();
             after_comma = false;
         };

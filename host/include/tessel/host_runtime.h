@@ -5,6 +5,7 @@
 // outputs back: large real outputs by moving their pages, the others as copies. Everything here lives in libLibTessel.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@
 #include "tessel/real_array.h"
 
 namespace tessel {
+
+// The most elements a value may have; the host refuses larger outputs before making them.
+inline constexpr std::size_t kMaxValueElements = std::size_t{1} << 28;
 
 // An interpreter value: a real matrix (column-major) or a string.
 struct Value {

@@ -58,6 +58,11 @@ public:
         for (double *out = data_; first != last; ++first, ++out) *out = static_cast<double>(*first);
     }
 
+    // Lengthens to `count` elements, keeping the present ones and zeroing the new; the buffer
+    // grows by half again at least, so a matrix grown one element at a time is copied only
+    // a logarithmic number of times.
+    void grow_to(std::size_t count);
+
     // Takes over a page block that holds `count` doubles from its start.
     static RealArray adopt(pages::Block block, std::size_t count) noexcept;
     // Whether the elements live in a page block.
