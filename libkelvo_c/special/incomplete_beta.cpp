@@ -491,6 +491,18 @@ double basym_(double *a, double *b, double *lambda, double *eps) {
 
 }  // extern "C"
 
+namespace {
+
+// Error 8: arguments that pass the checks but have no computed ratio.
+int no_value(double *w, double *w1, int *ierr) {
+    *w = quiet_nan;
+    *w1 = quiet_nan;
+    *ierr = 8;
+    return 0;
+}
+
+}  // namespace
+
 int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, DoubleDouble y, double *w, double *w1,
                                      int *ierr) {
     double eps = kMachinePrecision;
@@ -548,15 +560,11 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
         *w1 = 1.0;
         return 0;
     }
-    // Infinite parameters, 0 < x < 1: the limits, NaN when both are infinite.
-    if (av == infinity || bv == infinity) {
-        if (av == bv) {
-            *w = quiet_nan;
-            *w1 = quiet_nan;
-        } else {
-            *w = av == infinity ? 0.0 : 1.0;
-            *w1 = 0.5 + (0.5 - *w);
-        }
+    // Infinite shapes, or shapes whose sum overflows, 0 < x < 1: the law's limit, which two
+    // infinite shapes do not have.
+    if (!std::isfinite(av + bv)) {
+        if (std::isinf(av) && std::isinf(bv)) return no_value(w, w1, ierr);
+        point_mass_ratio(av, bv, xv, yv, w, w1);
         return 0;
     }
 
@@ -697,9 +705,25 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
     double first = lower_is_w ? lower : 0.5 + (0.5 - lower);
     double second = lower_is_w ? 0.5 + (0.5 - lower) : lower;
     if (swapped) std::swap(first, second);
+    // A series or the fraction that reached its cap has no value to give.
+    if (std::isnan(first)) return no_value(w, w1, ierr);
     *w = first;
     *w1 = second;
     return 0;
+}
+
+[[gnu::cold]] void kelvo::special::point_mass_ratio(double a, double b, double x, double y, double *w, double *w1) {
+    if (std::isinf(a) != std::isinf(b)) {
+        *w = std::isinf(a) ? 0.0 : 1.0;
+        *w1 = 1.0 - *w;
+        return;
+    }
+    if (std::isinf(a)) a = b = 1.0;
+    const double qa = a * 0.25, qb = b * 0.25;
+    const double above = x * qb, below = y * qa;
+    const double sign = (above - below) + (std::fma(x, qb, -above) - std::fma(y, qa, -below));
+    *w = sign > 0.0 ? 1.0 : sign < 0.0 ? 0.0 : 0.5;
+    *w1 = 1.0 - *w;
 }
 
 extern "C" int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, int *ierr) {
