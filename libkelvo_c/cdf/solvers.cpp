@@ -145,6 +145,7 @@ void zero_continue(ZeroState &z, ZeroStep entry, int *status, double *x, double 
 
     double tol = 0.5 * std::fmax(z.abs_tol, z.rel_tol * std::fabs(*x_low));
     double m = (z.k + z.b) * 0.5;
+    if (std::isinf(m) && std::isfinite(z.k) && std::isfinite(z.b)) m = 0.5 * z.k + 0.5 * z.b;  // ends near the overflow
     z.h = m - z.b;
     if (std::fabs(z.h) <= tol || z.evaluations >= kMaxZeroEvaluations) {
         *x_high = z.k;
