@@ -155,6 +155,17 @@ TEST(HostileArguments, RatiosAtHugeShapes) {
     EXPECT_TRUE(std::isnan(w) && std::isnan(w1));
 }
 
+TEST(HostileArguments, NoncentralFAtTheLeastNumeratorDegrees) {
+    // dfn -> 0 leaves F finite only where the numerator chi-square is 0, with the Poisson
+    // weight exp(-pnonc/2) of its first term: P(F <= f) tends to that at every f > 0.
+    for (double pnonc : {1.0, 6.0}) {
+        double f = 1, dfn = std::numeric_limits<double>::denorm_min(), dfd = 1, p = -1, q = -1;
+        cumfnc_(&f, &dfn, &dfd, &pnonc, &p, &q);
+        EXPECT_NEAR(p, std::exp(-pnonc / 2), 1e-15) << pnonc;
+        EXPECT_NEAR(q, -std::expm1(-pnonc / 2), 1e-15) << pnonc;
+    }
+}
+
 TEST(HostileArguments, InverseGammaOfAPairOutsideTheUnitInterval) {
     // p + q = 1 but neither is a probability: refused at every shape and first guess.
     const double shapes[] = {1e-3, 0.5, 1.0, 2.0, 31.0, 1e5};
