@@ -187,7 +187,8 @@ struct DriverCall {
     const char *name;
     std::function<int(double *, int *, double *)> call;  // arguments in order, status, bound
     double args[6];
-    int sought;  // index of the computed argument
+    int sought;                    // index of the computed argument
+    bool infinite_answer = false;  // the limit law's answer is infinite
 };
 
 template <auto F>
@@ -211,7 +212,7 @@ TEST(HostileArguments, DriversAtExtremeArgumentsGiveValuesOrFailures) {
         {"cdfbin S, XN = 1e308", with_which<cdfbin_>(2), {0.3, 0.7, 0, 1e308, 0.4, 0.6}, 2},
         {"cdfbin S, XN = 1.7e308", with_which<cdfbin_>(2), {0.5, 0.5, 0, 1.7e308, 0.5, 0.5}, 2},
         {"cdfbin S, XN = max", with_which<cdfbin_>(2), {0.5, 0.5, 0, DBL_MAX, 1, 0}, 2},
-        {"cdfbin S, XN = inf", with_which<cdfbin_>(2), {0.3, 0.7, 0, kInf, 0.4, 0.6}, 2},
+        {"cdfbin S, XN = inf", with_which<cdfbin_>(2), {0.3, 0.7, 0, kInf, 0.4, 0.6}, 2, true},
         {"cdffnc P, PNONC = 1e308", with_which<cdffnc_>(1), {0, 0, 2, 3, 4, 1e308}, 0},
         {"cdffnc F, PNONC = 1e308", with_which<cdffnc_>(2), {0.3, 0.7, 0, 3, 4, 1e308}, 2},
         {"cdffnc DFN, PNONC = 1e308", with_which<cdffnc_>(3), {0.3, 0.7, 2, 0, 4, 1e308}, 3},
@@ -219,6 +220,10 @@ TEST(HostileArguments, DriversAtExtremeArgumentsGiveValuesOrFailures) {
         {"cdfchn P, DF = inf", with_which<cdfchn_>(1), {0, 0, 100.9, kInf, 0.227}, 0},
         {"cdfbet P, A = 1.7e308", with_which<cdfbet_>(1), {0, 0, 0.27, 0.73, 1.7e308, 2e295}, 0},
         {"cdfbet P, A = inf", with_which<cdfbet_>(1), {0, 0, 0.27, 0.73, kInf, 2e295}, 0},
+        {"cdffnc P, least DFN and DFD", with_which<cdffnc_>(1), {0, 0, 3, 5e-324, 5e-324, 3}, 0},
+        {"cdffnc P, tiny F ratio", with_which<cdffnc_>(1), {0, 0, 1e10, 5e-324, 1e-10, 3}, 0},
+        {"cdfgam RATE, X = 0", with_which<cdfgam_>(4), {0, 1, 0, 1e-10, 0}, 4},
+        {"cdfgam RATE, X subnormal", with_which<cdfgam_>(4), {0.5, 0.5, 5e-324, 1, 0}, 4},
     };
     for (const auto &c : calls) {
         returns_within(20s, c.name, [&] {
@@ -230,6 +235,9 @@ TEST(HostileArguments, DriversAtExtremeArgumentsGiveValuesOrFailures) {
             if (status == 0) {
                 EXPECT_TRUE(is_probability(a[0]) && is_probability(a[1])) << c.name << ": " << a[0] << " " << a[1];
                 EXPECT_FALSE(std::isnan(a[c.sought])) << c.name;
+                if (c.sought > 1 && !c.infinite_answer) {
+                    EXPECT_TRUE(std::isfinite(a[c.sought])) << c.name;
+                }
             } else {
                 EXPECT_NE(status, -99) << c.name;
             }
