@@ -50,6 +50,7 @@ constexpr long kMaxZeroEvaluations = 100000;
 // Brent, 1973, forces a bisection when interpolation stops shrinking the bracket). Below that
 // factor, or after a step beyond the answer, it is the midpoint, as published.
 constexpr double kExponentMiddleRatio = 1e3;
+constexpr int kSlowStepsInTheExponent = 3;
 
 // The drivers' walk (first step 0.5 or half the start, each step 5 times the last) reaches
 // any end of their ranges, 1e300 the farthest, within 430 steps. A walk whose steps do not
@@ -57,7 +58,6 @@ constexpr double kExponentMiddleRatio = 1e3;
 // this many steps its next end is the range limit itself, so that the walk ends there, with
 // the bracket found or the answer reported outside the range.
 constexpr int kMaxWalkSteps = 10000;
-constexpr int kSlowStepsInTheExponent = 3;
 
 // The exponent field of a finite non-negative double (ilogb + 1023 for normal ones).
 inline int biased_exponent(double x) { return static_cast<int>(std::bit_cast<std::uint64_t>(x) >> 52); }
