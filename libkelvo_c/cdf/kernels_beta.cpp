@@ -128,7 +128,9 @@ constexpr double kLn2 = 0.6931471805599453;
 // p psi(q) to a relative 1e-10/q (algdiv_ loses digits there once p/q underflows).
 [[gnu::cold]] double log_inverse_p_beta(double p, double q) {
     double sum = 0.0;
-    for (; q < 8.0; q += 1.0) sum -= std::log1p(p / q);
+    // At most 8 steps for q > 0; a negative q of a direct call, which 1 no longer moves, must
+    // not hold the loop.
+    for (int step = 0; q < 8.0 && step < 8; ++step, q += 1.0) sum -= std::log1p(p / q);
     const double log_ratio = p < 1e-10 ? p * psi1_(&q) : -algdiv(p, q);
     return sum + log_ratio - gamln1(p);
 }

@@ -128,6 +128,18 @@ TEST(HostileArguments, RecurrenceWithHugeCountEnds) {
     });
 }
 
+TEST(HostileArguments, KernelsOfNegativeShapesEnd) {
+    // A tiny beta variable with a huge negative shape, which no driver passes.
+    const double dfds[] = {-1e300, -1e20, -2.0};
+    for (double denominator : dfds) {
+        returns_within(10s, "cumf_ with dfd " + std::to_string(denominator), [&] {
+            double f = 1e-300, dfn = 1e-300, dfd = denominator, p = 0, q = 0;
+            cumf_(&f, &dfn, &dfd, &p, &q);
+            EXPECT_TRUE(std::isnan(p) || is_probability(p)) << denominator << " " << p;
+        });
+    }
+}
+
 TEST(HostileArguments, RatiosAtHugeShapes) {
     // Shapes whose sum overflows: a point mass at a/(a + b) to far below double precision.
     const struct {
