@@ -49,8 +49,17 @@ int tessel_kelvo_grandunf(char *fname) {
         raise_named(kLowAboveHigh, fname);
         return 0;
     }
-    // One draw per element in column order, each ranf_() * (high - low) + low.
-    fill_ranf(tessel_stk(out), element_count(in.m, in.n), high - low, low);
+    // One draw per element in column order, each ranf_() * (high - low) + low; bounds whose
+    // difference overflows take the weighted form of genunf_, low (1 - u) + high u, instead.
+    const double width = high - low;
+    double *values = tessel_stk(out);
+    const int64_t count = element_count(in.m, in.n);
+    if (std::isinf(width) && std::isfinite(low) && std::isfinite(high)) {
+        fill_ranf(values, count, 1.0, 0.0);
+        for (int64_t i = 0; i < count; ++i) values[i] = low * (1.0 - values[i]) + high * values[i];
+    } else {
+        fill_ranf(values, count, width, low);
+    }
     bind_output(1, input_count() + 1);
     return 0;
 }

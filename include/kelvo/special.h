@@ -69,7 +69,8 @@ double brcmp1_(int *mu, double *a, double *b, double *x, double *y); /* exp(mu) 
 /* ---- Special functions: incomplete beta ratio ------------------------------------------
  * bratio_: *w = I_x(a, b), *w1 = 1 - I_x(a, b), *y = 1 - *x. *ierr: 0 success; 1 a < 0 or
  * b < 0; 2 a = b = 0; 3 x outside [0, 1]; 4 y outside [0, 1]; 5 |x + y - 1| > 3 eps;
- * 6 x = a = 0; 7 y = b = 0 (w = w1 = 0 on every error; a NaN fails its check). Returns 0.
+ * 6 x = a = 0; 7 y = b = 0 (w = w1 = 0 on these errors; a NaN fails its check); 8 no value
+ * (a = b = infinity, or a series or fraction reached its cap: w = w1 = NaN). Returns 0.
  * The methods below give NaN for a NaN argument. */
 int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, int *ierr);
 double bpser_(double *a, double *b, double *x, double *eps); /* power series, b <= 1 or b x <= 0.7 */

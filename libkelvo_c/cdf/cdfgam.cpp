@@ -42,10 +42,14 @@ int gamma_driver(Kernel &cumgam, int *which, double *p, double *q, double *x, do
             *status = 10;
             return 0;
         }
-        if (w == 2)
-            *x = g / *rate;
-        else
-            *rate = g / *x;
+        // A quotient beyond the doubles, or 0/0 (X = 0, where every rate gives P = 0), is no
+        // answer.
+        const double answer = w == 2 ? g / *rate : g / *x;
+        if (!std::isfinite(answer)) {
+            *status = 10;
+            return 0;
+        }
+        (w == 2 ? *x : *rate) = answer;
         return 0;
     }
     const bool lower_tail = *p <= *q;

@@ -77,19 +77,6 @@ BetaVariable t_beta_variable(double t, double df, double bx, double by) {
 // the mass, if even that.
 constexpr double kPointMassShape = 1e34;
 
-// I_x(a, b) and its complement for both shapes above kPointMassShape: the point mass placed
-// by the sign of x b - y a = (a + b)(x - a/(a + b)), formed exactly from two-products (fma)
-// of the quarter shapes, which cannot overflow; at the mass itself 1/2. Both infinite: taken
-// as equal, the mass at 1/2.
-[[gnu::cold]] void point_mass_tails(double a, double b, double x, double y, double *cum, double *ccum) {
-    if (std::isinf(a) && std::isinf(b)) a = b = 1.0;
-    const double qa = a * 0.25, qb = b * 0.25;
-    const double above = x * qb, below = y * qa;
-    const double sign = (above - below) + (std::fma(x, qb, -above) - std::fma(y, qa, -below));
-    *cum = sign > 0.0 ? 1.0 : sign < 0.0 ? 0.0 : 0.5;
-    *ccum = 1.0 - *cum;
-}
-
 // I_x(a, b) and its complement where the ratio fails (NaN) with one shape near the largest
 // double and the other below kPointMassShape, more than 1e273 times smaller: the gamma law of
 // the smaller shape scaled by the larger, whose error is of the order of their ratio.
@@ -108,7 +95,7 @@ constexpr double kPointMassShape = 1e34;
 void beta_ratio(double a, double b, BetaVariable v, double *lower, double *upper) {
     double x = v.x.hi, y = v.y.hi;
     if (std::min(a, b) > kPointMassShape) {
-        point_mass_tails(a, b, x, y, lower, upper);
+        kelvo::special::point_mass_ratio(a, b, x, y, lower, upper);
         return;
     }
     int ierr = 0;
@@ -141,7 +128,9 @@ constexpr double kLn2 = 0.6931471805599453;
 // p psi(q) to a relative 1e-10/q (algdiv_ loses digits there once p/q underflows).
 [[gnu::cold]] double log_inverse_p_beta(double p, double q) {
     double sum = 0.0;
-    for (; q < 8.0; q += 1.0) sum -= std::log1p(p / q);
+    // At most 8 steps for q > 0; a negative q of a direct call, which 1 no longer moves, must
+    // not hold the loop.
+    for (int step = 0; q < 8.0 && step < 8; ++step, q += 1.0) sum -= std::log1p(p / q);
     const double log_ratio = p < 1e-10 ? p * psi1_(&q) : -algdiv(p, q);
     return sum + log_ratio - gamln1(p);
 }

@@ -530,6 +530,11 @@ int chi_square_mixture(double *x, double *df, double *pnonc, double *cum, double
     return 0;
 }
 
+// Below this beta variable bx, or this denominator shape dfd/2, the F mixture is taken by its
+// first term where the sum fails (see f_mixture).
+constexpr double kTinyRatioVariable = 1e-290;
+constexpr double kTinyDenominatorShape = 1e-300;
+
 template <class Memo>
 int f_mixture(double *f, double *dfn, double *dfd, double *pnonc, double *cum, double *ccum, Memo &memo) {
     if (*f <= 0.0) {
@@ -580,9 +585,23 @@ int f_mixture(double *f, double *dfn, double *dfd, double *pnonc, double *cum, d
         if (std::isinf(x)) return set(false), 0;
         return cumchi_(&x, dfd, ccum, cum);
     }
-    const double e = *dfd * 0.5, s0 = *dfn * 0.5;
+    // The least dfn or dfd halves to 0, a shape the terms divide by: the least shape instead,
+    // whose ratios differ from the limit at 0 by far less than an ulp.
+    const double e = *dfd * 0.5 == 0.0 && *dfd > 0.0 ? std::numeric_limits<double>::denorm_min() : *dfd * 0.5;
+    const double s0 = *dfn * 0.5 == 0.0 && *dfn > 0.0 ? std::numeric_limits<double>::denorm_min() : *dfn * 0.5;
     const FFamily fam{bx, by, e, s0, 1.0 / bx, (s0 + 1.0) / (s0 + e)};
     mixture(fam, *pnonc * 0.5, cum, ccum, memo);
+    if (std::isnan(*cum) && (bx < kTinyRatioVariable || e < kTinyDenominatorShape)) {
+        // Where the sum can fail, it is its first term: with bx below 1e-290 each term past the
+        // first is smaller by about bx (s0 + e) lambda, below 1e-230 here; with e below
+        // 1e-300 the terms past the first add up to less than about e/bx in all.
+        double a = s0, b = e, x = bx, y = by, p = 0, q = 0;
+        int ierr = 0;
+        bratio_(&a, &b, &x, &y, &p, &q, &ierr);
+        const double first_weight = std::exp(-*pnonc * 0.5);
+        *cum = first_weight * p;
+        *ccum = -std::expm1(-*pnonc * 0.5) + first_weight * q;
+    }
     return 0;
 }
 

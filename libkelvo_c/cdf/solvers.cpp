@@ -52,6 +52,13 @@ constexpr long kMaxZeroEvaluations = 100000;
 constexpr double kExponentMiddleRatio = 1e3;
 constexpr int kSlowStepsInTheExponent = 3;
 
+// The drivers' walk (first step 0.5 or half the start, each step 5 times the last) reaches
+// any end of their ranges, 1e300 the farthest, within 430 steps. A walk whose steps do not
+// grow (a step factor at most 1, a step lost in rounding, NaN values) would never end: after
+// this many steps its next end is the range limit itself, so that the walk ends there, with
+// the bracket found or the answer reported outside the range.
+constexpr int kMaxWalkSteps = 10000;
+
 // The exponent field of a finite non-negative double (ilogb + 1023 for normal ones).
 inline int biased_exponent(double x) { return static_cast<int>(std::bit_cast<std::uint64_t>(x) >> 52); }
 
@@ -138,6 +145,7 @@ void zero_continue(ZeroState &z, ZeroStep entry, int *status, double *x, double 
 
     double tol = 0.5 * std::fmax(z.abs_tol, z.rel_tol * std::fabs(*x_low));
     double m = (z.k + z.b) * 0.5;
+    if (std::isinf(m) && std::isfinite(z.k) && std::isfinite(z.b)) m = 0.5 * z.k + 0.5 * z.b;  // ends near the overflow
     z.h = m - z.b;
     if (std::fabs(z.h) <= tol || z.evaluations >= kMaxZeroEvaluations) {
         *x_high = z.k;
@@ -265,6 +273,7 @@ void search_step(SearchState &s, int *status, double *x, double *fval, int *belo
             *status = -1, *below_range = 0, *f_above = 1;
         } else {
             s.step = std::fmax(s.abs_step, s.rel_step * std::fabs(s.start));
+            s.walk_steps = 0;
             ask(s.resume_point, 3, status, x, s.start);
         }
         return;
@@ -295,7 +304,7 @@ void search_step(SearchState &s, int *status, double *x, double *fval, int *belo
         if (!bounded && !at_limit) {
             s.step *= s.step_factor;
             s.lower = s.upper;
-            s.upper = std::fmin(s.lower + s.step, s.big);
+            s.upper = ++s.walk_steps < kMaxWalkSteps ? std::fmin(s.lower + s.step, s.big) : s.big;
             ask(s.resume_point, 4, status, x, s.upper);
         } else if (!bounded) {
             *status = -1, *below_range = 0, *f_above = s.increasing ? 0 : 1;
@@ -312,7 +321,7 @@ void search_step(SearchState &s, int *status, double *x, double *fval, int *belo
         if (!bounded && !at_limit) {
             s.step *= s.step_factor;
             s.upper = s.lower;
-            s.lower = std::fmax(s.upper - s.step, s.small);
+            s.lower = ++s.walk_steps < kMaxWalkSteps ? std::fmax(s.upper - s.step, s.small) : s.small;
             ask(s.resume_point, 5, status, x, s.lower);
         } else if (!bounded) {
             *status = -1, *below_range = 1, *f_above = s.increasing ? 1 : 0;

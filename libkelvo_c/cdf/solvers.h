@@ -33,6 +33,7 @@ struct SearchState {
     double start = 0, f_small = 0, f_big = 0;
     bool increasing = false;
     double step = 0, lower = 0, upper = 0;
+    int walk_steps = 0;
     ZeroState zero;                      // the last phase, over [lower, upper]
     double zero_low = 0, zero_high = 0;  // the zero finder's final ends
     int zero_below = 0, zero_above = 0;  // flags the zero finder writes and the search ignores

@@ -26,6 +26,13 @@ struct BetaShapeTerms {
 // I_x(a, b) in *w and I_y(b, a) in *w1, with the error codes and methods of bratio_.
 int beta_ratio_exact(double a, double b, DoubleDouble x, DoubleDouble y, double *w, double *w1, int *ierr);
 
+// I_x(a, b) and its complement where the law is a point mass at a/(a + b) to double precision
+// (both shapes above 1e34, or a sum that overflows): placed by the sign of
+// x b - y a = (a + b)(x - a/(a + b)), formed exactly from two-products (fma) of the quarter
+// shapes, which cannot overflow; at the mass itself 1/2. One shape infinite puts the mass at
+// 0 or 1; both infinite are taken as equal, the mass at 1/2. 0 < x < 1.
+[[gnu::visibility("hidden")]] void point_mass_ratio(double a, double b, double x, double y, double *w, double *w1);
+
 // x^a y^b / B(a, b) (brcomp_) and exp(mu) x^a y^b / B(a, b) (brcmp1_); the second takes
 // the shape terms of (a, b) from its caller.
 [[gnu::visibility("hidden")]] double beta_prefactor_exact(double a, double b, DoubleDouble x, DoubleDouble y);

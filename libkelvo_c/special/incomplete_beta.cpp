@@ -29,6 +29,10 @@ namespace {
 constexpr int kMaxFractionSteps = 3800;
 constexpr int kMaxSeriesTerms = 9300;
 
+// The recurrence I_x(a, b) - I_x(a + n, b) needs n - 1 terms at most; bratio_ asks for at most
+// 39. Past this many a direct call takes the difference of two ratios instead.
+constexpr int kMaxRecurrenceTerms = 1 << 20;
+
 // basym_ with lambda in double-double: the exponent f = a rlog1(-lambda/a) + b rlog1(lambda/b)
 // of the leading factor exp(-f) reaches some hundreds, so f is formed in double-double too.
 double asymptotic_expansion(double av, double bv, DoubleDouble lam, double eps) {
@@ -245,7 +249,7 @@ namespace {
 // at the exact x, from the shape terms of (a, b). Term i of the sum carries x^i: at x.hi (1 + e), e = x.lo/x.hi, it
 // gains the factor 1 + i e to first order, so the sum gains e times the sum of i times the terms.
 double recurrence_sum(double av, double bv, DoubleDouble x, DoubleDouble y, int nv, double eps,
-                      const BetaShapeTerms &terms) {
+                      const BetaShapeTerms &terms, bool *too_long = nullptr) {
     const double xv = x.hi;
     if (nv < 1) return quiet_nan;  // n must be a positive integer
     const double apb = av + bv;
@@ -271,19 +275,33 @@ double recurrence_sum(double av, double bv, DoubleDouble x, DoubleDouble y, int 
         }
     }
     // The terms first grow (up to term k) and then fall; only the falling ones may stop early.
+    // A term that has underflowed to 0 leaves every later one 0, so the sum is complete there.
     double weighted = 0.0;  // the sum of i times term i, needed only with a low part
     const bool exact = x.lo != 0.0;
+    int summed = 0;
     for (int i = 0; i < k; ++i) {
         d = ((apb + i) / (ap1 + i)) * xv * d;
         w += d;
         if (exact) weighted += (i + 1) * d;
+        if (d == 0.0) break;
+        if (++summed > kMaxRecurrenceTerms) {
+            if (too_long) *too_long = true;
+            return quiet_nan;
+        }
     }
-    for (int i = k; i < nm1; ++i) {
-        d = ((apb + i) / (ap1 + i)) * xv * d;
-        w += d;
-        if (exact) weighted += (i + 1) * d;
-        if (d <= eps * w) break;
+    if (d != 0.0) {
+        for (int i = k; i < nm1; ++i) {
+            d = ((apb + i) / (ap1 + i)) * xv * d;
+            w += d;
+            if (exact) weighted += (i + 1) * d;
+            if (d <= eps * w) break;
+            if (++summed > kMaxRecurrenceTerms) {
+                if (too_long) *too_long = true;
+                return quiet_nan;
+            }
+        }
     }
+    if (!std::isfinite(w)) return quiet_nan;  // the terms overflowed: x and y do not belong together
     return exact ? result * (w + (x.lo / xv) * weighted) : result * w;
 }
 
@@ -293,7 +311,19 @@ extern "C" {
 
 double bup_(double *a, double *b, double *x, double *y, int *n, double *eps) {
     if (any_nan(*a, *b, *x, *y) || std::isnan(*eps)) return quiet_nan;
-    return recurrence_sum(*a, *b, {*x, 0.0}, {*y, 0.0}, *n, *eps, beta_shape_terms(*a, *b));
+    bool too_long = false;
+    const double sum = recurrence_sum(*a, *b, {*x, 0.0}, {*y, 0.0}, *n, *eps, beta_shape_terms(*a, *b), &too_long);
+    if (!too_long) return sum;
+    // Too many terms to sum: the difference of the two ratios, each from the side where it is
+    // small, so that nothing cancels but what the difference itself loses. Arguments bratio_
+    // refuses (x and y that do not add up to 1, say) have no value.
+    double w = 0, w1 = 0, wn = 0, wn1 = 0;
+    int ierr = 0, ierr_n = 0;
+    double an = *a + *n;
+    bratio_(a, b, x, y, &w, &w1, &ierr);
+    bratio_(&an, b, x, y, &wn, &wn1, &ierr_n);
+    if (ierr != 0 || ierr_n != 0) return quiet_nan;
+    return w <= 0.5 ? w - wn : wn1 - w1;
 }
 
 }  // extern "C"
@@ -461,6 +491,18 @@ double basym_(double *a, double *b, double *lambda, double *eps) {
 
 }  // extern "C"
 
+namespace {
+
+// Error 8: arguments that pass the checks but have no computed ratio.
+int no_value(double *w, double *w1, int *ierr) {
+    *w = quiet_nan;
+    *w1 = quiet_nan;
+    *ierr = 8;
+    return 0;
+}
+
+}  // namespace
+
 int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, DoubleDouble y, double *w, double *w1,
                                      int *ierr) {
     double eps = kMachinePrecision;
@@ -518,15 +560,11 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
         *w1 = 1.0;
         return 0;
     }
-    // Infinite parameters, 0 < x < 1: the limits, NaN when both are infinite.
-    if (av == infinity || bv == infinity) {
-        if (av == bv) {
-            *w = quiet_nan;
-            *w1 = quiet_nan;
-        } else {
-            *w = av == infinity ? 0.0 : 1.0;
-            *w1 = 0.5 + (0.5 - *w);
-        }
+    // Infinite shapes, or shapes whose sum overflows, 0 < x < 1: the law's limit, which two
+    // infinite shapes do not have.
+    if (!std::isfinite(av + bv)) {
+        if (std::isinf(av) && std::isinf(bv)) return no_value(w, w1, ierr);
+        point_mass_ratio(av, bv, xv, yv, w, w1);
         return 0;
     }
 
@@ -667,9 +705,25 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
     double first = lower_is_w ? lower : 0.5 + (0.5 - lower);
     double second = lower_is_w ? 0.5 + (0.5 - lower) : lower;
     if (swapped) std::swap(first, second);
+    // A series or the fraction that reached its cap has no value to give.
+    if (std::isnan(first)) return no_value(w, w1, ierr);
     *w = first;
     *w1 = second;
     return 0;
+}
+
+[[gnu::cold]] void kelvo::special::point_mass_ratio(double a, double b, double x, double y, double *w, double *w1) {
+    if (std::isinf(a) != std::isinf(b)) {
+        *w = std::isinf(a) ? 0.0 : 1.0;
+        *w1 = 1.0 - *w;
+        return;
+    }
+    if (std::isinf(a)) a = b = 1.0;
+    const double qa = a * 0.25, qb = b * 0.25;
+    const double above = x * qb, below = y * qa;
+    const double sign = (above - below) + (std::fma(x, qb, -above) - std::fma(y, qa, -below));
+    *w = sign > 0.0 ? 1.0 : sign < 0.0 ? 0.0 : 0.5;
+    *w1 = 1.0 - *w;
 }
 
 extern "C" int bratio_(double *a, double *b, double *x, double *y, double *w, double *w1, int *ierr) {

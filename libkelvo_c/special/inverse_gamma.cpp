@@ -185,7 +185,9 @@ int gaminv_(double *a_arg, double *x, double *x0, double *p_arg, double *q_arg, 
         *ierr = -2;
         return 0;
     }
-    if (!(std::fabs(p + q - 1.0) <= e)) {
+    // A pair that adds up to 1 but lies outside [0, 1] (31 and -30, say) is no probability
+    // either: no x solves it.
+    if (!(std::fabs(p + q - 1.0) <= e) || p < 0.0 || q < 0.0) {
         *ierr = -4;
         return 0;
     }

@@ -110,6 +110,7 @@ TEST(IncompleteBeta, TrivialCases) {
     }
     const Result both = ratio(inf, inf, 0.3);
     EXPECT_TRUE(std::isnan(both.w) && std::isnan(both.w1));
+    EXPECT_EQ(both.ierr, 8);
 }
 
 TEST(IncompleteBeta, SymmetryOverTheTables) {

@@ -1,0 +1,285 @@
+// Direct calls at the edges of every argument's range: each ends, and gives a value in its
+// range with status (or ierr) 0, or its failure code. The loops are run under a deadline, so
+// that one that never ends fails instead of stalling the run.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "deadline.h"
+#include "kelvo/kelvo.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using kelvo_test::returns_within;
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool is_probability(double p) { return p >= 0.0 && p <= 1.0; }
+
+struct SearchEnd {
+    int status = 0, below_range = -7, f_above = -7;
+    double x = 0;
+    long evaluations = 0;
+};
+
+// A search of f over [small, big] from `start` with the step set-up given, run to its end.
+SearchEnd search(const std::function<double(double)> &f, double start, double small, double big, double abs_step,
+                 double rel_step, double factor, double abs_tol, double rel_tol) {
+    dstinv_(&small, &big, &abs_step, &rel_step, &factor, &abs_tol, &rel_tol);
+    SearchEnd e;
+    e.x = start;
+    double fval = 0;
+    dinvr_(&e.status, &e.x, &fval, &e.below_range, &e.f_above);
+    while (e.status == 1) {
+        ++e.evaluations;
+        fval = f(e.x);
+        dinvr_(&e.status, &e.x, &fval, &e.below_range, &e.f_above);
+    }
+    return e;
+}
+
+TEST(HostileArguments, SearchWalksThatDoNotGrowEndAtTheRangeLimit) {
+    // F(x) = x - 50 over [0, 100] from 0.5: with a step factor at most 1 the walk's steps never
+    // carry it to 50. It must still end, with the answer found.
+    const struct {
+        double abs_step, rel_step, factor;
+    } setups[] = {{0.5, 0.5, 0.5}, {0.5, 0.5, 1.0},    {0.5, 0.5, -2.0},  {0.5, 0.5, 0.0},
+                  {0.0, 0.0, 5.0}, {1e-300, 0.0, 1.0}, {kNaN, kNaN, 5.0}, {0.5, 0.5, kNaN}};
+    for (const auto &s : setups) {
+        const std::string what =
+            "search with step " + std::to_string(s.abs_step) + " factor " + std::to_string(s.factor);
+        returns_within(10s, what, [&] {
+            const SearchEnd e =
+                search([](double x) { return x - 50; }, 0.5, 0, 100, s.abs_step, s.rel_step, s.factor, 1e-50, 1e-8);
+            EXPECT_EQ(e.status, 0) << what;
+            EXPECT_NEAR(e.x, 50, 1e-6) << what;
+            EXPECT_LT(e.evaluations, 20000) << what;
+        });
+    }
+}
+
+TEST(HostileArguments, SearchOfValuesWithoutSignEnds) {
+    // NaN everywhere but at the range ends, where the search finds a sign change; and NaN at
+    // every point, where it finds none.
+    returns_within(10s, "search of NaN inside the range", [] {
+        const SearchEnd e = search([](double x) { return x == 0     ? -1.0
+                                                         : x == 100 ? 1.0
+                                                                    : kNaN; }, 0.5, 0, 100, 0.5,
+                                   0.5, 5, 1e-50, 1e-8);
+        EXPECT_NE(e.status, 1);
+    });
+    returns_within(10s, "search of NaN", [] {
+        const SearchEnd e = search([](double) { return kNaN; }, 0.5, 0, 1e300, 0.5, 0.5, 1.0, 1e-50, 1e-8);
+        EXPECT_NE(e.status, 1);
+    });
+}
+
+TEST(HostileArguments, ZeroFinderWithoutToleranceEnds) {
+    const struct { double abs_tol, rel_tol; } tolerances[] = {{0, 0}, {kNaN, kNaN}, {-1, -1}};
+    for (const auto &t : tolerances) {
+        returns_within(10s, "zero finder, tolerance " + std::to_string(t.abs_tol), [&] {
+            double low = 0, high = 100, abs_tol = t.abs_tol, rel_tol = t.rel_tol;
+            dstzr_(&low, &high, &abs_tol, &rel_tol);
+            int status = 0, below = 0, above = 0;
+            double x = 0, fval = 0, x_low = 0, x_high = 0;
+            dzror_(&status, &x, &fval, &x_low, &x_high, &below, &above);
+            while (status == 1) {
+                fval = x - 50;
+                dzror_(&status, &x, &fval, &x_low, &x_high, &below, &above);
+            }
+            // Without a usable tolerance the finder may fail, but it says so.
+            EXPECT_TRUE(status == 0 || status == -1) << status;
+            if (status == 0) {
+                EXPECT_NEAR(x_low, 50, 1e-9) << t.abs_tol;
+            }
+        });
+    }
+}
+
+TEST(HostileArguments, RecurrenceWithHugeCountEnds) {
+    // 1793065901 terms would take seconds; past its cap the sum is the difference of the two
+    // ratios. Reference values: mpmath, 40 digits, at the double x = 0.999999.
+    double a = 2, b = 3, x = 0.999999, y = 1 - x, eps = 1e-15;
+    const struct {
+        int n;
+        double value;
+    } cases[] = {{2000000, 0.32332466651528787659}, {1793065901, 0.999999999999999996}};
+    for (const auto &c : cases) {
+        returns_within(10s, "bup_ with n = " + std::to_string(c.n), [&] {
+            int n = c.n;
+            EXPECT_NEAR(bup_(&a, &b, &x, &y, &n, &eps), c.value, 1e-14 * c.value) << c.n;
+        });
+    }
+    // x and y that do not add up to 1 have no value; the growing terms end either way.
+    returns_within(10s, "bup_ with x + y != 1", [&] {
+        const double ys[] = {1e-5, 0.5};
+        for (double inconsistent : ys) {
+            int n = 1793065901;
+            const double v = bup_(&a, &b, &x, &inconsistent, &n, &eps);
+            EXPECT_TRUE(std::isnan(v)) << inconsistent << " " << v;
+        }
+    });
+}
+
+TEST(HostileArguments, KernelsOfNegativeShapesEnd) {
+    // A tiny beta variable with a huge negative shape, which no driver passes.
+    const double dfds[] = {-1e300, -1e20, -2.0};
+    for (double denominator : dfds) {
+        returns_within(10s, "cumf_ with dfd " + std::to_string(denominator), [&] {
+            double f = 1e-300, dfn = 1e-300, dfd = denominator, p = 0, q = 0;
+            cumf_(&f, &dfn, &dfd, &p, &q);
+            EXPECT_TRUE(std::isnan(p) || is_probability(p)) << denominator << " " << p;
+        });
+    }
+}
+
+TEST(HostileArguments, RatiosAtHugeShapes) {
+    // Shapes whose sum overflows: a point mass at a/(a + b) to far below double precision.
+    const struct {
+        double a, b, x, w;
+    } cases[] = {{1e308, 1e308, 0.44, 0.0},   {1e308, 1e308, 0.56, 1.0},    {1.7e308, 1e308, 0.6, 0.0},
+                 {1.7e308, 1e308, 0.65, 1.0}, {DBL_MAX, DBL_MAX, 0.5, 0.5}, {kInf, 2e295, 0.27, 0.0},
+                 {2e295, kInf, 0.27, 1.0},    {kInf, 3.0, 0.99, 0.0}};
+    for (const auto &c : cases) {
+        double a = c.a, b = c.b, x = c.x, y = 1 - c.x, w = -1, w1 = -1;
+        int ierr = -1;
+        bratio_(&a, &b, &x, &y, &w, &w1, &ierr);
+        EXPECT_EQ(ierr, 0) << c.a << " " << c.b << " " << c.x;
+        EXPECT_EQ(w, c.w) << c.a << " " << c.b << " " << c.x;
+        EXPECT_EQ(w1, 1 - c.w) << c.a << " " << c.b << " " << c.x;
+        double p = -1, q = -1;
+        cumbet_(&x, &y, &a, &b, &p, &q);
+        EXPECT_EQ(p, c.w) << "cumbet_ " << c.a << " " << c.b << " " << c.x;
+        EXPECT_EQ(q, 1 - c.w) << "cumbet_ " << c.a << " " << c.b << " " << c.x;
+    }
+    // Two infinite shapes have no limit: no value, with its code.
+    double a = kInf, b = kInf, x = 0.3, y = 0.7, w = 0, w1 = 0;
+    int ierr = 0;
+    bratio_(&a, &b, &x, &y, &w, &w1, &ierr);
+    EXPECT_EQ(ierr, 8);
+    EXPECT_TRUE(std::isnan(w) && std::isnan(w1));
+}
+
+TEST(HostileArguments, NoncentralFAtTheLeastNumeratorDegrees) {
+    // dfn -> 0 leaves F finite only where the numerator chi-square is 0, with the Poisson
+    // weight exp(-pnonc/2) of its first term: P(F <= f) tends to that at every f > 0.
+    for (double pnonc : {1.0, 6.0}) {
+        double f = 1, dfn = std::numeric_limits<double>::denorm_min(), dfd = 1, p = -1, q = -1;
+        cumfnc_(&f, &dfn, &dfd, &pnonc, &p, &q);
+        EXPECT_NEAR(p, std::exp(-pnonc / 2), 1e-15) << pnonc;
+        EXPECT_NEAR(q, -std::expm1(-pnonc / 2), 1e-15) << pnonc;
+    }
+}
+
+TEST(HostileArguments, InverseGammaOfAPairOutsideTheUnitInterval) {
+    // p + q = 1 but neither is a probability: refused at every shape and first guess.
+    const double shapes[] = {1e-3, 0.5, 1.0, 2.0, 31.0, 1e5};
+    const double pairs[][2] = {{31, -30}, {-30, 31}, {1.5, -0.5}};
+    for (double shape : shapes) {
+        for (const auto &pq : pairs) {
+            for (double guess : {-1.0, 0.0, 3.0}) {
+                double a = shape, x = -1, x0 = guess, p = pq[0], q = pq[1];
+                int ierr = 0;
+                gaminv_(&a, &x, &x0, &p, &q, &ierr);
+                EXPECT_EQ(ierr, -4) << shape << " " << p << " " << guess;
+                EXPECT_EQ(x, 0.0) << shape << " " << p << " " << guess;
+            }
+        }
+    }
+}
+
+struct DriverCall {
+    const char *name;
+    std::function<int(double *, int *, double *)> call;  // arguments in order, status, bound
+    double args[6];
+    int sought;                    // index of the computed argument
+    bool infinite_answer = false;  // the limit law's answer is infinite
+};
+
+template <auto F>
+std::function<int(double *, int *, double *)> with_which(int which) {
+    return [which](double *a, int *status, double *bound) {
+        int w = which;
+        if constexpr (requires { F(&w, a, a, a, a, status, bound); }) {
+            return F(&w, a, a + 1, a + 2, a + 3, status, bound);
+        } else if constexpr (requires { F(&w, a, a, a, a, a, status, bound); }) {
+            return F(&w, a, a + 1, a + 2, a + 3, a + 4, status, bound);
+        } else {
+            return F(&w, a, a + 1, a + 2, a + 3, a + 4, a + 5, status, bound);
+        }
+    };
+}
+
+TEST(HostileArguments, DriversAtExtremeArgumentsGiveValuesOrFailures) {
+    // Each call either succeeds (status 0) with probabilities in [0, 1] and the computed value
+    // a number, or fails with a nonzero status.
+    const DriverCall calls[] = {
+        {"cdfbin S, XN = 1e308", with_which<cdfbin_>(2), {0.3, 0.7, 0, 1e308, 0.4, 0.6}, 2},
+        {"cdfbin S, XN = 1.7e308", with_which<cdfbin_>(2), {0.5, 0.5, 0, 1.7e308, 0.5, 0.5}, 2},
+        {"cdfbin S, XN = max", with_which<cdfbin_>(2), {0.5, 0.5, 0, DBL_MAX, 1, 0}, 2},
+        {"cdfbin S, XN = inf", with_which<cdfbin_>(2), {0.3, 0.7, 0, kInf, 0.4, 0.6}, 2, true},
+        {"cdffnc P, PNONC = 1e308", with_which<cdffnc_>(1), {0, 0, 2, 3, 4, 1e308}, 0},
+        {"cdffnc F, PNONC = 1e308", with_which<cdffnc_>(2), {0.3, 0.7, 0, 3, 4, 1e308}, 2},
+        {"cdffnc DFN, PNONC = 1e308", with_which<cdffnc_>(3), {0.3, 0.7, 2, 0, 4, 1e308}, 3},
+        {"cdfchn P, DF = 1.7e308", with_which<cdfchn_>(1), {0, 0, 100.9, 1.7e308, 0.227}, 0},
+        {"cdfchn P, DF = inf", with_which<cdfchn_>(1), {0, 0, 100.9, kInf, 0.227}, 0},
+        {"cdfbet P, A = 1.7e308", with_which<cdfbet_>(1), {0, 0, 0.27, 0.73, 1.7e308, 2e295}, 0},
+        {"cdfbet P, A = inf", with_which<cdfbet_>(1), {0, 0, 0.27, 0.73, kInf, 2e295}, 0},
+        {"cdffnc P, least DFN and DFD", with_which<cdffnc_>(1), {0, 0, 3, 5e-324, 5e-324, 3}, 0},
+        {"cdffnc P, tiny F ratio", with_which<cdffnc_>(1), {0, 0, 1e10, 5e-324, 1e-10, 3}, 0},
+        {"cdfgam RATE, X = 0", with_which<cdfgam_>(4), {0, 1, 0, 1e-10, 0}, 4},
+        {"cdfgam RATE, X subnormal", with_which<cdfgam_>(4), {0.5, 0.5, 5e-324, 1, 0}, 4},
+    };
+    for (const auto &c : calls) {
+        returns_within(20s, c.name, [&] {
+            double a[6];
+            std::copy(std::begin(c.args), std::end(c.args), a);
+            int status = -99;
+            double bound = -7;
+            c.call(a, &status, &bound);
+            if (status == 0) {
+                EXPECT_TRUE(is_probability(a[0]) && is_probability(a[1])) << c.name << ": " << a[0] << " " << a[1];
+                EXPECT_FALSE(std::isnan(a[c.sought])) << c.name;
+                if (c.sought > 1 && !c.infinite_answer) {
+                    EXPECT_TRUE(std::isfinite(a[c.sought])) << c.name;
+                }
+            } else {
+                EXPECT_NE(status, -99) << c.name;
+            }
+        });
+    }
+}
+
+TEST(HostileArguments, ReportedBoundsAtTheEdgesOfTheRanges) {
+    // Poisson: Q = 0 is refused (status -3, bound 0); the least positive Q is not.
+    {
+        int which = 2, status = -99;
+        double p = 1, q = 0, s = -1, xlam = 3, bound = -7;
+        cdfpoi_(&which, &p, &q, &s, &xlam, &status, &bound);
+        EXPECT_EQ(status, -3);
+        EXPECT_EQ(bound, 0.0);
+        q = std::numeric_limits<double>::denorm_min();
+        p = 1;
+        cdfpoi_(&which, &p, &q, &s, &xlam, &status, &bound);
+        EXPECT_EQ(status, 0);
+        EXPECT_GT(s, 0.0);
+    }
+    // Binomial trials for a P no count of trials in the range reaches: below the range, and
+    // the bound is the range's least value, not 0.
+    {
+        int which = 3, status = -99;
+        double p = 1, q = 0, s = 0, xn = -1, pr = 0.5, ompr = 0.5, bound = -7;
+        cdfbin_(&which, &p, &q, &s, &xn, &pr, &ompr, &status, &bound);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(bound, 1e-300);
+    }
+}
+
+}  // namespace
