@@ -41,10 +41,13 @@ constexpr Rename kRenames[] = {
     {"grand(\"setall\", s1, s2, s3, s4)", "kelvo_grandsetall(s1, s2, s3, s4)"},
 };
 
+// Our calling forms in place of theirs, and a line end where the text has none (clcg4's
+// notice would otherwise run on into the next output).
 std::string as_user_reads(std::string text) {
     for (const Rename &r : kRenames)
         for (size_t at = text.find(r.theirs); at != std::string::npos; at = text.find(r.theirs, at + r.ours.size()))
             text.replace(at, r.theirs.size(), r.ours);
+    if (!text.empty() && text.back() != '\n') text += '\n';
     return text;
 }
 
