@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kelvo/kelvo.h"
+#include "cumulative_kernels.h"
 #include "reference_table.h"
 
 namespace {
@@ -21,42 +22,8 @@ using Args = std::vector<double>;
 
 const kelvo_test::Options tails{{}, 1e-300, 1e-30};
 
-// The table's arguments give {P, Q}; the complement of x or pr is exact for every row.
-const std::map<std::string, std::function<Args(Args)>> kKernels = {
-    {"cumbet",
-     [](Args a) {
-         Args r(2);
-         double y = 1 - a[0];
-         cumbet_(&a[0], &y, &a[1], &a[2], &r[0], &r[1]);
-         return r;
-     }},
-    {"cumbin",
-     [](Args a) {
-         Args r(2);
-         double om = 1 - a[2];
-         cumbin_(&a[0], &a[1], &a[2], &om, &r[0], &r[1]);
-         return r;
-     }},
-    {"cumnbn",
-     [](Args a) {
-         Args r(2);
-         double om = 1 - a[2];
-         cumnbn_(&a[0], &a[1], &a[2], &om, &r[0], &r[1]);
-         return r;
-     }},
-    {"cumf",
-     [](Args a) {
-         Args r(2);
-         cumf_(&a[0], &a[1], &a[2], &r[0], &r[1]);
-         return r;
-     }},
-    {"cumt",
-     [](Args a) {
-         Args r(2);
-         cumt_(&a[0], &a[1], &r[0], &r[1]);
-         return r;
-     }},
-};
+// The beta-family kernels the table covers.
+const char *const kBetaFamily[] = {"cumbet", "cumbin", "cumnbn", "cumf", "cumt"};
 
 // Target 1e-14 for every kernel (worst measured: beta, binomial and negative binomial 5.4e-15;
 // F 3.4e-15 in the bulk, 1.8e-15 in the tails, 1.3e-15 below 1e-30; t 1.1e-15 below 1e-30).
@@ -64,7 +31,8 @@ const std::map<std::string, std::function<Args(Args)>> kKernels = {
 // errors and take the ratio at the exact x: at these shapes I_x moves by up to some 1e4
 // times the rounding of x, which in double alone cost up to 3.1e-12.
 TEST(LargeShapeKernels, EachTailWithinItsBound) {
-    for (const auto &[name, kernel] : kKernels) {
+    for (const std::string name : kBetaFamily) {
+        const auto &kernel = kelvo_test::cumulative_kernels().at(name);
         for (size_t k : {0, 1}) {
             expect_within(worst_by_region(reference_table("large_beta_reference.txt"), name, kernel, k, tails),
                           name + (k == 0 ? " P" : " Q"), 1e-14);
