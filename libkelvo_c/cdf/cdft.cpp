@@ -118,17 +118,20 @@ int t_driver(Kernel &cumt, int *which, double *p, double *q, double *t, double *
             }
         }
         // Beyond the target on the sought side: the value there is the tail minus the target.
-        // Set up only for a walk that goes on past its first steps, as most end within two.
+        // Set up only for a walk that goes on past its first steps, as most end within two;
+        // at once for a tail so small that the start falls decades short of the answer.
+        constexpr double kFarTail = 1e-12;
+        const double target = lower_tail ? *p : *q;
+        const int steps_before_bound = target < kFarTail ? 0 : 2;
         std::optional<TailAboveTarget> tail;
         int walk_steps = 0;
         auto walk_sign = [&](double point) {
-            if (++walk_steps <= 2) return 0;
-            if (!tail) tail.emplace(*df, lower_tail ? *p : *q);
+            if (++walk_steps <= steps_before_bound) return 0;
+            if (!tail) tail.emplace(*df, target);
             return tail->holds(lower_tail ? -point : point) ? 1 : 0;
         };
-        report(
-            search(t, -kLimit, kLimit, start, evaluate, walk_sign, t_end_signs(*df, lower_tail ? *p : *q, lower_tail)),
-            -kLimit, kLimit, status, bound);
+        report(search(t, -kLimit, kLimit, start, evaluate, walk_sign, t_end_signs(*df, target, lower_tail)), -kLimit,
+               kLimit, status, bound);
     } else {
         constexpr double kLargestDf = 1e10;
         report(search(df, kTiny, kLargestDf, kSearchStart, evaluate), kTiny, kLargestDf, status, bound);
