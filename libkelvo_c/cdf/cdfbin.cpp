@@ -40,9 +40,11 @@ struct Binomial {
 
     // The signs at the ends of the S search without the kernel: at XN the tails are exactly 1
     // and 0; at 0, P(at most 0 successes) = OMPR^XN, known where it lies 16-fold inside the
-    // target, far beyond the kernel's error. Unknown where a value could be 0 there (Q = 0).
+    // target, far beyond the kernel's error (XN up to 1e10). Unknown where a value could be 0
+    // there (Q = 0).
     static EndSigns s_end_signs(double xn, double p, double q, double ompr, bool lower_tail) {
         constexpr double kMargin = 16.0;
+        if (!(xn <= 1e10)) return {};
         const double at_zero = std::pow(ompr, xn);
         if (lower_tail) return kMargin * at_zero < p ? EndSigns{-1, 1} : EndSigns{};
         return q > 0.0 && kMargin * at_zero < 0.5 + (0.5 - q) ? EndSigns{1, -1} : EndSigns{};

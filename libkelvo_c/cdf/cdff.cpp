@@ -10,10 +10,11 @@ namespace {
 // The signs at the ends of the F search, 0 and 1e300, without the kernel: at 0 the tails are
 // exactly 0 and 1; at 1e300 the upper tail is at most the mean DFD/(DFD - 2) over 1e300
 // (Markov's inequality, for DFD > 2), known where that lies 16-fold inside the target, far
-// beyond the kernel's error. Unknown where a value could be 0 there (P = 0).
+// beyond the kernel's error (degrees of freedom up to 1e10). Unknown where a value could be
+// 0 there (P = 0).
 EndSigns f_end_signs(double dfn, double dfd, double p, double q, bool lower_tail) {
     constexpr double kMargin = 16.0;
-    if (!(dfd > 2.0 && dfd <= kHuge && dfn <= kHuge)) return {};
+    if (!(dfd > 2.0 && dfd <= 1e10 && dfn <= 1e10)) return {};
     const double tail_bound = dfd / (dfd - 2.0) / kHuge;
     if (lower_tail) return p > 0.0 && kMargin * tail_bound < 0.5 + (0.5 - p) ? EndSigns{-1, 1} : EndSigns{};
     return q < 1.0 && kMargin * tail_bound < q ? EndSigns{1, -1} : EndSigns{};

@@ -128,7 +128,7 @@ TEST(SearchEnds, PoissonCount) {
 
 TEST(SearchEnds, BinomialCount) {
     const Pair pairs[] = {{0, 1}, {1e-30, 1}, {0.3, 0.7}, {0.7, 0.3}, {1, 1e-30}, {1, 0}};
-    for (double xn : {3.0, 50.0}) {
+    for (double xn : {3.0, 50.0, 1e11}) {
         for (double pr : {0.0, 0.01, 0.3, 1.0}) {
             for (const Pair &pq : pairs) {
                 SCOPED_TRACE(testing::Message() << "xn " << xn << " pr " << pr << " p " << pq.p << " q " << pq.q);
@@ -152,7 +152,7 @@ TEST(SearchEnds, BinomialCount) {
 TEST(SearchEnds, FQuantile) {
     const Pair pairs[] = {{0, 1}, {0.3, 0.7}, {0.7, 0.3}, {1, 1e-300}};
     for (double dfn : {3.0, 1e10}) {
-        for (double dfd : {1.5, 2.5, 7.5, 1e6}) {
+        for (double dfd : {1.5, 2.5, 7.5, 1e6, 1e11}) {
             for (const Pair &pq : pairs) {
                 SCOPED_TRACE(testing::Message() << "dfn " << dfn << " dfd " << dfd << " p " << pq.p << " q " << pq.q);
                 double p = pq.p, q = pq.q, m = dfn, n = dfd;
