@@ -63,6 +63,7 @@ struct NegativeBinomial {
     }
 
     static SearchRange s_range(double) { return {0.0, kHuge, kSearchStart}; }
+    // Both ends evaluated: the tail at 1e300 failures rests on the kernel's limits there.
     static EndSigns s_end_signs(double, double, double, double, bool) { return {}; }
     static SearchRange xn_range() { return {0.0, kHuge, kSearchStart}; }
 };
