@@ -37,6 +37,18 @@ struct Binomial {
 
     // The usual start 5 lies outside [0, XN] when XN is below 5: start in the middle.
     static SearchRange s_range(double xn) { return {0.0, xn, xn < kSearchStart ? xn / 2 : kSearchStart}; }
+
+    // The signs at the ends of the S search without the kernel: at XN the tails are exactly 1
+    // and 0; at 0, P(at most 0 successes) = OMPR^XN, known where it lies 16-fold inside the
+    // target, far beyond the kernel's error (XN up to 1e10). Unknown where a value could be 0
+    // there (Q = 0).
+    static EndSigns s_end_signs(double xn, double p, double q, double ompr, bool lower_tail) {
+        constexpr double kMargin = 16.0;
+        if (!(xn <= 1e10)) return {};
+        const double at_zero = std::pow(ompr, xn);
+        if (lower_tail) return kMargin * at_zero < p ? EndSigns{-1, 1} : EndSigns{};
+        return q > 0.0 && kMargin * at_zero < 0.5 + (0.5 - q) ? EndSigns{1, -1} : EndSigns{};
+    }
     static SearchRange xn_range() { return {kTiny, kHuge, kSearchStart}; }
 };
 
@@ -51,6 +63,8 @@ struct NegativeBinomial {
     }
 
     static SearchRange s_range(double) { return {0.0, kHuge, kSearchStart}; }
+    // Both ends evaluated: the tail at 1e300 failures rests on the kernel's limits there.
+    static EndSigns s_end_signs(double, double, double, double, bool) { return {}; }
     static SearchRange xn_range() { return {0.0, kHuge, kSearchStart}; }
 };
 
@@ -88,7 +102,9 @@ int binomial_family_driver(Kernel &cumulative, int *which, double *p, double *q,
     };
     const SearchRange range = w == 2 ? Counts::s_range(*xn) : Counts::xn_range();
     double *sought = w == 2 ? s : xn;
-    report(search(sought, range.low, range.high, range.start, evaluate), range.low, range.high, status, bound);
+    const EndSigns ends = w == 2 ? Counts::s_end_signs(*xn, *p, *q, *ompr, lower_tail) : EndSigns{};
+    report(search(sought, range.low, range.high, range.start, evaluate, NoWalkSign{}, ends), range.low, range.high,
+           status, bound);
     return 0;
 }
 

@@ -8,6 +8,16 @@ namespace kelvo::cdf {
 
 namespace {
 
+// The signs at the ends of the X search, 0 and 1e300, without the kernel: at 0 the tails are
+// exactly 0 and 1; at 1e300 the upper tail is below e^(-1e299) for df up to 1e10 (Chernoff's
+// bound, Q <= (z e^(1 - z))^(df/2) at x = z df, z > 1), below every positive double. Known
+// unless the target could make a value 0 there (P = 0).
+EndSigns x_end_signs(double df, double p, double q, bool lower_tail) {
+    if (!(df <= 1e10)) return {};
+    if (lower_tail) return p > 0.0 ? EndSigns{-1, 1} : EndSigns{};
+    return q < 1.0 ? EndSigns{1, -1} : EndSigns{};
+}
+
 constexpr unsigned kX = argument_bit(2), kDf = argument_bit(3);
 constexpr std::array<unsigned, 4> kComputed = {0, kP | kQ, kX, kDf};
 
@@ -41,7 +51,8 @@ int chi_square_driver(Kernel &cumchi, int *which, double *p, double *q, double *
     };
     double *sought = w == 2 ? x : df;
     const double low = w == 2 ? 0.0 : kTiny;
-    SolveOutcome s = search(sought, low, kHuge, kSearchStart, evaluate);
+    const EndSigns ends = w == 2 ? x_end_signs(*df, *p, *q, lower_tail) : EndSigns{};
+    SolveOutcome s = search(sought, low, kHuge, kSearchStart, evaluate, NoWalkSign{}, ends);
     if (s.stopped) {
         *status = 10;
         return 0;

@@ -7,6 +7,19 @@ namespace kelvo::cdf {
 
 namespace {
 
+// The signs at the ends of the F search, 0 and 1e300, without the kernel: at 0 the tails are
+// exactly 0 and 1; at 1e300 the upper tail is at most the mean DFD/(DFD - 2) over 1e300
+// (Markov's inequality, for DFD > 2), known where that lies 16-fold inside the target, far
+// beyond the kernel's error (degrees of freedom up to 1e10). Unknown where a value could be
+// 0 there (P = 0).
+EndSigns f_end_signs(double dfn, double dfd, double p, double q, bool lower_tail) {
+    constexpr double kMargin = 16.0;
+    if (!(dfd > 2.0 && dfd <= 1e10 && dfn <= 1e10)) return {};
+    const double tail_bound = dfd / (dfd - 2.0) / kHuge;
+    if (lower_tail) return p > 0.0 && kMargin * tail_bound < 0.5 + (0.5 - p) ? EndSigns{-1, 1} : EndSigns{};
+    return q < 1.0 && kMargin * tail_bound < q ? EndSigns{1, -1} : EndSigns{};
+}
+
 constexpr unsigned kF = argument_bit(2), kDfn = argument_bit(3), kDfd = argument_bit(4);
 constexpr std::array<unsigned, 5> kComputed = {0, kP | kQ, kF, kDfn, kDfd};
 
@@ -34,11 +47,13 @@ int f_driver(Kernel &cumf, int *which, double *p, double *q, double *f, double *
     double cum = 0.0, ccum = 0.0;
     double *sought = w == 2 ? f : w == 3 ? dfn : dfd;
     const double low = w == 2 ? 0.0 : kTiny;
-    SolveOutcome s = search(sought, low, kHuge, kSearchStart, [&](double, double &fval) {
+    const EndSigns ends = w == 2 ? f_end_signs(*dfn, *dfd, *p, *q, lower_tail) : EndSigns{};
+    auto evaluate = [&](double, double &fval) {
         cumf(f, dfn, dfd, &cum, &ccum);
         fval = lower_tail ? cum - *p : ccum - *q;
         return true;
-    });
+    };
+    SolveOutcome s = search(sought, low, kHuge, kSearchStart, evaluate, NoWalkSign{}, ends);
     report(s, low, kHuge, status, bound);
     return 0;
 }

@@ -7,6 +7,18 @@ namespace kelvo::cdf {
 
 namespace {
 
+// The signs at the ends of the S search, 0 and 1e300, without the kernel. At 0, P(N <= 0) is
+// e^(-XLAM), known where it lies 16-fold inside the target, far beyond the kernel's error;
+// at 1e300, P(N > 1e300) <= XLAM^a/Gamma(a + 1) <= (e XLAM/a)^a, a = 1e300 + 1, below every
+// positive double for XLAM up to 1e10 (and Q, refused at 0, is positive).
+EndSigns s_end_signs(double xlam, double p, double q, bool lower_tail) {
+    constexpr double kMargin = 16.0;
+    if (!(xlam <= 1e10)) return {};
+    const double at_zero = std::exp(-xlam);
+    if (lower_tail) return kMargin * at_zero < p ? EndSigns{-1, 1} : EndSigns{};
+    return kMargin * at_zero < 0.5 + (0.5 - q) ? EndSigns{1, -1} : EndSigns{};
+}
+
 constexpr unsigned kS = argument_bit(2), kXlam = argument_bit(3);
 constexpr std::array<unsigned, 4> kComputed = {0, kP | kQ, kS, kXlam};
 
@@ -32,11 +44,13 @@ int poisson_driver(Kernel &cumpoi, int *which, double *p, double *q, double *s, 
     const bool lower_tail = *p <= *q;
     double cum = 0.0, ccum = 0.0;
     double *sought = w == 2 ? s : xlam;
-    SolveOutcome r = search(sought, 0.0, kHuge, kSearchStart, [&](double, double &fval) {
+    const EndSigns ends = w == 2 ? s_end_signs(*xlam, *p, *q, lower_tail) : EndSigns{};
+    auto evaluate = [&](double, double &fval) {
         cumpoi(s, xlam, &cum, &ccum);
         fval = lower_tail ? cum - *p : ccum - *q;
         return true;
-    });
+    };
+    SolveOutcome r = search(sought, 0.0, kHuge, kSearchStart, evaluate, NoWalkSign{}, ends);
     report(r, 0.0, kHuge, status, bound);
     return 0;
 }

@@ -52,6 +52,24 @@ private:
     double df_, log_scale_ = 0, log_threshold_ = 0, largest_ = 0;
 };
 
+// The signs at the ends of the T search, -kLimit and kLimit, without the kernel, where the
+// tail beyond kLimit is certainly below the target: for s > 0, 1 + s^2/df > s^2/df, so the
+// tail beyond u is at most c df^((df + 1)/2) int_u^inf s^(-df - 1) ds = c df^((df - 1)/2) u^(-df),
+// and by Wendel's inequality (1948), Gamma(x + 1/2)/Gamma(x) <= sqrt(x), the density's constant
+// c = Gamma((df + 1)/2)/(Gamma(df/2) sqrt(df pi)) is at most 1/sqrt(2 pi). Known where that
+// bound is below the target 16-fold, far beyond the kernel's error and the bound's rounding
+// (df up to 1e10); the tail sought at the far end is then 1 less that, above any target of
+// at most 1/2.
+EndSigns t_end_signs(double df, double target, bool lower_tail) {
+    constexpr double kLogLimit = 345.38776394910684;  // ln 1e150
+    constexpr double kLogSqrtTwoPi = 0.9189385332046728;
+    constexpr double kLogMargin = 2.772588722239781;  // ln 16
+    if (!(df <= 1e10)) return {};
+    const double log_tail_bound = -kLogSqrtTwoPi + 0.5 * (df - 1) * std::log(df) - df * kLogLimit;
+    if (!(log_tail_bound < std::log(target) - kLogMargin)) return {};
+    return lower_tail ? EndSigns{-1, 1} : EndSigns{1, -1};
+}
+
 constexpr unsigned kT = argument_bit(2), kDf = argument_bit(3);
 constexpr std::array<unsigned, 4> kComputed = {0, kP | kQ, kT, kDf};
 
@@ -100,15 +118,20 @@ int t_driver(Kernel &cumt, int *which, double *p, double *q, double *t, double *
             }
         }
         // Beyond the target on the sought side: the value there is the tail minus the target.
-        // Set up only for a walk that goes on past its first steps, as most end within two.
+        // Set up only for a walk that goes on past its first steps, as most end within two;
+        // at once for a tail so small that the start falls decades short of the answer.
+        constexpr double kFarTail = 1e-12;
+        const double target = lower_tail ? *p : *q;
+        const int steps_before_bound = target < kFarTail ? 0 : 2;
         std::optional<TailAboveTarget> tail;
         int walk_steps = 0;
         auto walk_sign = [&](double point) {
-            if (++walk_steps <= 2) return 0;
-            if (!tail) tail.emplace(*df, lower_tail ? *p : *q);
+            if (++walk_steps <= steps_before_bound) return 0;
+            if (!tail) tail.emplace(*df, target);
             return tail->holds(lower_tail ? -point : point) ? 1 : 0;
         };
-        report(search(t, -kLimit, kLimit, start, evaluate, walk_sign), -kLimit, kLimit, status, bound);
+        report(search(t, -kLimit, kLimit, start, evaluate, walk_sign, t_end_signs(*df, target, lower_tail)), -kLimit,
+               kLimit, status, bound);
     } else {
         constexpr double kLargestDf = 1e10;
         report(search(df, kTiny, kLargestDf, kSearchStart, evaluate), kTiny, kLargestDf, status, bound);

@@ -129,14 +129,26 @@ struct NoWalkSign {
     int operator()(double) const { return 0; }
 };
 
+// The signs of the value at the two ends of a search's range, where a driver knows them for
+// certain from a bound on its law's tails (1 or -1, never for a value that could be 0), or 0.
+// The search's check of its range reads only their signs, and only when they are opposite,
+// so that both known and opposite they stand for the two evaluations without changing a
+// step; either unknown, both ends are evaluated.
+struct EndSigns {
+    int small = 0, big = 0;
+};
+
 // Bracketing search for *x over [small, big] from `start`. evaluate(x, fval) stores the
 // kernel's value minus the target in fval and returns false to stop the search at once; it
 // must depend on x alone. walk_sign(x) may spare evaluations on the walk out from the start,
 // where only the sign of the value counts: it returns 1 or -1 where the value certainly has
-// that sign (and is not 0), else 0. The search's state is this call's own.
+// that sign (and is not 0), else 0. `ends` spares the check of the range likewise; an end that
+// the walk or the zero finder reaches later is evaluated then. The search's state is this
+// call's own.
 template <class Evaluate, class WalkSign = NoWalkSign>
 SolveOutcome search(double *x, double small, double big, double start, Evaluate &&evaluate,
-                    WalkSign &&walk_sign = WalkSign{}) {
+                    WalkSign &&walk_sign = WalkSign{}, EndSigns ends = {}) {
+    const bool ends_known = (ends.small == 1 && ends.big == -1) || (ends.small == -1 && ends.big == 1);
     SearchState state;
     search_set_up(state, small, big, kAbsStep, kRelStep, kStepFactor, kAbsTol, kRelTol);
     SolveOutcome s;
@@ -161,7 +173,13 @@ SolveOutcome search(double *x, double small, double big, double start, Evaluate 
         return false;
     };
     while (s.status == 1) {
-        const int sign = search_walking(state) ? walk_sign(*x) : 0;
+        int sign = 0;
+        if (search_walking(state)) {
+            sign = walk_sign(*x);
+        } else if (ends_known) {
+            const int end = search_range_end(state);
+            sign = end < 0 ? ends.small : end > 0 ? ends.big : 0;
+        }
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(*x);
         if (sign != 0) {
             fval = sign;

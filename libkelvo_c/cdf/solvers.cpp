@@ -341,6 +341,8 @@ void search_step(SearchState &s, int *status, double *x, double *fval, int *belo
 
 bool search_walking(const SearchState &s) { return s.resume_point == 4 || s.resume_point == 5; }
 
+int search_range_end(const SearchState &s) { return s.resume_point == 1 ? -1 : s.resume_point == 2 ? 1 : 0; }
+
 void zero_set_up(ZeroState &z, double x_low_init, double x_high_init, double abs_tol, double rel_tol) {
     z.low_init = x_low_init;
     z.high_init = x_high_init;

@@ -46,6 +46,10 @@ void search_step(SearchState &s, int *status, double *x, double *fval, int *belo
 // it reads only the sign of the value handed back (not 0, or the sign: a step that shows no
 // sign change yet carries the walk on; its value is kept nowhere).
 bool search_walking(const SearchState &s);
+// Which end of its range the point the search asks for is, in the check of the range that
+// precedes the walk: -1 the small end, 1 the big end, 0 any other point (a later step that
+// lands on an end is a step of the walk).
+int search_range_end(const SearchState &s);
 
 void zero_set_up(ZeroState &z, double x_low_init, double x_high_init, double abs_tol, double rel_tol);
 void zero_step(ZeroState &z, int *status, double *x, double *fval, double *x_low, double *x_high, int *below_range,
