@@ -624,11 +624,24 @@ int noncentral_f(double *f, double *dfn, double *dfd, double *pnonc, double *cum
 
 extern "C" {
 
+// A negative or NaN degrees of freedom or noncentrality has no law: each kernel gives the
+// failure value of the ratio it rests on (the gamma ratio's 2 in the lower tail, the beta
+// ratio's two tails 0).
 int cumchn_(double *x, double *df, double *pnonc, double *cum, double *ccum) {
+    if (!(*df >= 0.0) || !(*pnonc >= 0.0)) {
+        *cum = 2.0;
+        *ccum = 0.0;
+        return 0;
+    }
     return kelvo::cdf::noncentral_chi_square(x, df, pnonc, cum, ccum, nullptr);
 }
 
 int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, double *ccum) {
+    if (!(*dfn >= 0.0) || !(*dfd >= 0.0) || !(*pnonc >= 0.0)) {
+        *cum = 0.0;
+        *ccum = 0.0;
+        return 0;
+    }
     return kelvo::cdf::noncentral_f(f, dfn, dfd, pnonc, cum, ccum, nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "cumulative_kernels.h"
 #include "deadline.h"
 #include "kelvo/kelvo.h"
 
@@ -138,6 +139,42 @@ TEST(HostileArguments, KernelsOfNegativeShapesEnd) {
             EXPECT_TRUE(std::isnan(p) || is_probability(p)) << denominator << " " << p;
         });
     }
+}
+
+TEST(HostileArguments, KernelsOfShapesWithoutALawGiveTheirRatiosFailure) {
+    // A negative or NaN shape: the beta kernels give both tails 0, the gamma kernels 2 in the
+    // lower tail (Poisson's come exchanged). Before, these gave values in [0, 1] read as limits
+    // (a binomial of -1 trials, a chi-square term of negative degrees), NaN, or Q of 0.5 with
+    // P NaN.
+    constexpr double kBeta[] = {0, 0}, kGamma[] = {2, 0}, kPoisson[] = {0, 2};
+    const struct {
+        const char *kernel;
+        kelvo_test::KernelArgs args;
+        const double *failure;
+    } cases[] = {
+        {"cumbet", {0.3, -1, 2}, kBeta},         {"cumbet", {0.3, 2, kNaN}, kBeta},
+        {"cumbin", {3, -1, 0.3}, kBeta},         {"cumbin", {3, kNaN, 0.3}, kBeta},
+        {"cumbin", {kNaN, 10, 0.3}, kBeta},      {"cumnbn", {3, -2, 0.3}, kBeta},
+        {"cumf", {2, -1, 3}, kBeta},             {"cumf", {2, 3, -1e300}, kBeta},
+        {"cumf", {2, 0, 3}, kBeta},              {"cumt", {1, -1}, kBeta},
+        {"cumt", {1, -1e300}, kBeta},            {"cumt", {1, 0}, kBeta},
+        {"cumfnc", {2, -1, 3, 2}, kBeta},        {"cumfnc", {2, 3, 3, -1}, kBeta},
+        {"cumfnc", {2, kNaN, 3, 2}, kBeta},      {"cumgam", {2, -1}, kGamma},
+        {"cumgam", {2, kNaN}, kGamma},           {"cumgam", {0, -1}, kGamma},
+        {"cumchi", {2, kNaN}, kGamma},           {"cumchn", {2, -1, 3}, kGamma},
+        {"cumchn", {2, -1e300, 3}, kGamma},      {"cumchn", {2, 3, -1}, kGamma},
+        {"cumpoi", {3, -1}, kPoisson},           {"cumpoi", {kNaN, 2}, kPoisson},
+    };
+    for (const auto &c : cases) {
+        const kelvo_test::KernelArgs pq = kelvo_test::cumulative_kernels().at(c.kernel)(c.args);
+        std::string what = c.kernel;
+        for (double a : c.args) what.append(" ").append(std::to_string(a));
+        EXPECT_EQ(pq[0], c.failure[0]) << what;
+        EXPECT_EQ(pq[1], c.failure[1]) << what;
+    }
+    // Zero shapes where the law has a limit keep it.
+    EXPECT_EQ(kelvo_test::cumulative_kernels().at("cumbin")({3, 0, 0.3}), (kelvo_test::KernelArgs{1, 0}));
+    EXPECT_EQ(kelvo_test::cumulative_kernels().at("cumgam")({2, -0.0}), (kelvo_test::KernelArgs{1, 0}));
 }
 
 TEST(HostileArguments, RatiosAtHugeShapes) {
