@@ -215,6 +215,35 @@ TEST(HostileArguments, NoncentralFAtTheLeastNumeratorDegrees) {
     }
 }
 
+TEST(HostileArguments, NoncentralFSolvesRefuseSubnormalDegrees) {
+    // Each evaluation there costs tens of milliseconds and a solve made hundreds (seconds
+    // each); P is flat in F and DFD to double precision, so there is nothing to solve for.
+    constexpr double kLeastNormal = std::numeric_limits<double>::min();
+    const double kSubnormals[] = {std::numeric_limits<double>::denorm_min(), 1e-310};
+    for (double tiny : kSubnormals) {
+        for (int which = 2; which <= 5; ++which) {
+            for (int given = 3; given <= 4; ++given) {
+                if (which == given) continue;
+                returns_within(1s, "cdffnc which " + std::to_string(which), [&] {
+                    double a[6] = {0.3, 0.7, 2, 3, 3, 2};
+                    a[given] = tiny;
+                    int w = which, status = -99;
+                    double bound = -7;
+                    cdffnc_(&w, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &status, &bound);
+                    EXPECT_EQ(status, -(given + 2)) << which << " " << given << " " << tiny;
+                    EXPECT_EQ(bound, kLeastNormal) << which << " " << given << " " << tiny;
+                });
+            }
+        }
+    }
+    // The least normal degrees are still solved for.
+    int which = 5, status = -99;
+    double p = 0.3, q = 0.7, f = 2, dfn = kLeastNormal, dfd = 3, pnonc = 0, bound = -7;
+    cdffnc_(&which, &p, &q, &f, &dfn, &dfd, &pnonc, &status, &bound);
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(pnonc, -2 * std::log(0.3), 1e-9);
+}
+
 TEST(HostileArguments, InverseGammaOfAPairOutsideTheUnitInterval) {
     // p + q = 1 but neither is a probability: refused at every shape and first guess.
     const double shapes[] = {1e-3, 0.5, 1.0, 2.0, 31.0, 1e5};
