@@ -148,8 +148,8 @@ int getrhsvar_(int *k, char *code, int *m, int *n, int *l, unsigned long code_le
                 return 0;
             }
             if (!input->real.empty())
-                std::memcpy(reinterpret_cast<char *>(stack_.Stk) + offset,
-                            tessel::detail::input_elements(input->real), input->real.size() * sizeof(double));
+                std::memcpy(reinterpret_cast<char *>(stack_.Stk) + offset, tessel::detail::input_elements(input->real),
+                            input->real.size() * sizeof(double));
         }
         var = Variable{VarType::Real, input->rows, input->cols, offset};
     } else if (letter == 'i' && !place_as_int(position, *input, var)) {

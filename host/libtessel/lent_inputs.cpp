@@ -36,8 +36,7 @@ bool copy_back(Lent &l) {
     void *copy = mmap(nullptr, l.length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (copy == MAP_FAILED) return false;
     std::memcpy(copy, l.storage, l.length);
-    if (mremap(l.storage, l.length, l.length, MREMAP_MAYMOVE | MREMAP_FIXED | MREMAP_DONTUNMAP, l.home) ==
-        MAP_FAILED) {
+    if (mremap(l.storage, l.length, l.length, MREMAP_MAYMOVE | MREMAP_FIXED | MREMAP_DONTUNMAP, l.home) == MAP_FAILED) {
         munmap(copy, l.length);
         return false;
     }
