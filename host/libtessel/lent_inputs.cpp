@@ -97,7 +97,12 @@ bool lend_input(const RealArray &values, std::size_t &offset) {
     char *storage = reinterpret_cast<char *>(stack_.Stk) + offset;
     if (mremap(home, length, length, MREMAP_MAYMOVE | MREMAP_FIXED | MREMAP_DONTUNMAP, storage) == MAP_FAILED)
         return false;
-    mprotect(storage, length, PROT_READ);
+    if (mprotect(storage, length, PROT_READ) != 0) {
+        // Unprotected, a write would reach the caller's value: the pages go home, and the
+        // caller copies.
+        mremap(storage, length, length, MREMAP_MAYMOVE | MREMAP_FIXED | MREMAP_DONTUNMAP, home);
+        return false;
+    }
     lent[static_cast<std::size_t>(lent_count++)] = Lent{storage, home, length, false};
     return true;
 }
