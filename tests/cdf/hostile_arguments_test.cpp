@@ -244,6 +244,25 @@ TEST(HostileArguments, NoncentralFSolvesRefuseSubnormalDegrees) {
     EXPECT_NEAR(pnonc, -2 * std::log(0.3), 1e-9);
 }
 
+TEST(HostileArguments, NoncentralFSumsThatFailEndAtOnce) {
+    // Where the beta variable is subnormal the sum fails (its first term is then the value);
+    // it used to run to its cap of a million terms first, 20 ms a call, and a solve through
+    // such points took seconds.
+    returns_within(1s, "cumfnc_ at a subnormal beta variable", [] {
+        for (int k = 0; k < 100; ++k) {
+            double f = 2, dfn = std::numeric_limits<double>::denorm_min(), dfd = 3, pnonc = 2, p = -1, q = -1;
+            cumfnc_(&f, &dfn, &dfd, &pnonc, &p, &q);
+            ASSERT_EQ(p, std::exp(-1.0));
+        }
+    });
+    returns_within(1s, "cdffnc F through subnormal beta variables", [] {
+        int which = 2, status = -99;
+        double p = 0.3, q = 0.7, f = 0, dfn = 1e-300, dfd = 3, pnonc = 2, bound = -7;
+        cdffnc_(&which, &p, &q, &f, &dfn, &dfd, &pnonc, &status, &bound);
+        EXPECT_EQ(status, 0);
+    });
+}
+
 TEST(HostileArguments, InverseGammaOfAPairOutsideTheUnitInterval) {
     // p + q = 1 but neither is a probability: refused at every shape and first guess.
     const double shapes[] = {1e-3, 0.5, 1.0, 2.0, 31.0, 1e5};
