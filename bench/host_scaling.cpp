@@ -1,7 +1,8 @@
 // The interpreter's cost against the size of its input, each case in a fresh child process:
 // expressions of 10^5, 10^6 and 10^7 terms (time, and peak resident size above the session's
 // own), toolbox calls on large data (peak resident size against the bytes of the inputs and
-// outputs), and a matrix grown one element at a time. Rounds run in turn; the report gives
+// outputs; a call refused for its output's size, the peak alone), and a matrix grown one
+// element at a time. Rounds run in turn; the report gives
 // the best time of each case with the spread of the rounds, and the largest peak.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -28,6 +29,7 @@ struct Case {
     std::string setup;      // run before the measure starts
     std::string statement;  // what is measured
     double data_mb;         // inputs plus outputs, MiB; 0 when the case reports no ratio
+    bool refused = false;   // the statement must fail (with its error), measured all the same
 };
 
 struct Measure {
@@ -76,8 +78,8 @@ Measure measure(const Case &c) {
             auto start = std::chrono::steady_clock::now();
             auto status = in.run(c.statement, "case");
             std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-            if (status != tessel::Interpreter::Status::Ok)
-                report = "E " + err.str();
+            if ((status != tessel::Interpreter::Status::Ok) != c.refused)
+                report = "E " + (c.refused ? std::string("not refused") : err.str());
             else
                 report = std::to_string(elapsed.count()) + " " + std::to_string((peak_kb() - session) / 1024.0);
         }
@@ -109,8 +111,13 @@ std::vector<Case> cases() {
     list.push_back({"kelvo_cdfnor(\"X\", ...) 1e7",
                     "p = (1:1e7) ./ 2e7; q = 1 - p; m = zeros(1, 1e7); s = ones(1, 1e7);",
                     "x = kelvo_cdfnor(\"X\", m, s, p, q);", 5 * 8e7 / kMB});
+    // The same with one input by name and three made for the call.
+    list.push_back({"kelvo_cdfnor(\"X\", x, x + 1, ...) 1e7", "x = zeros(1, 1e7);",
+                    "y = kelvo_cdfnor(\"X\", x, x + 1, x + 0.5, x + 0.5);", 5 * 8e7 / kMB});
     // 10^8 steps: integers in storage, reals in the result.
     list.push_back({"kelvo_grandmarkov(1e8, [1], 1)", "", "c = kelvo_grandmarkov(1e8, [1], 1);", 8e8 / kMB});
+    // Twice the value limit: refused before its output is made.
+    list.push_back({"kelvo_grandmarkov(5.3e8, [1], 1) refused", "", "c = kelvo_grandmarkov(5.3e8, [1], 1);", 0, true});
     list.push_back({"x(end+1) = k, 10^5 times", "", "x = []; for k = 1:100000, x(end+1) = k; end", 0});
     return list;
 }

@@ -69,7 +69,9 @@ const tessel::Value *checked_input(int position, char letter) {
             return nullptr;
         }
         if (letter == 'i') {
-            for (double x : input.real) {
+            const double *elements = tessel::detail::input_elements(input.real);
+            for (size_t j = 0; j < input.real.size(); ++j) {
+                const double x = elements[j];
                 if (!std::isfinite(x) || std::trunc(x) < INT32_MIN || std::trunc(x) > INT32_MAX) {
                     host_error(
                         "%s: Wrong value for input argument #%d: finite values within the 32-bit "
@@ -100,7 +102,8 @@ bool place_as_int(int k, const tessel::Value &input, Variable &var) {
         return false;
     }
     int *out = reinterpret_cast<int *>(reinterpret_cast<char *>(stack_.Stk) + offset);
-    for (size_t j = 0; j < input.real.size(); ++j) out[j] = static_cast<int>(input.real[j]);
+    const double *elements = tessel::detail::input_elements(input.real);
+    for (size_t j = 0; j < input.real.size(); ++j) out[j] = static_cast<int>(elements[j]);
     var = Variable{VarType::Int, input.rows, input.cols, offset};
     return true;
 }
@@ -136,15 +139,18 @@ int getrhsvar_(int *k, char *code, int *m, int *n, int *l, unsigned long code_le
     if (!input) return 0;
     Variable &var = state.vars[static_cast<size_t>(position)];
     if (letter == 'd' && var.type != VarType::Real) {
-        // The first real fetch copies the elements in (again, after an integer fetch).
+        // The first real fetch lends a large input's pages, or copies the elements in (again,
+        // after an integer fetch).
         size_t offset = 0;
-        if (!tessel::detail::storage_take(input->real.size() * sizeof(double), offset)) {
-            host_error("%s: Input argument #%d does not fit in the host storage.\n", fname, position);
-            return 0;
+        if (!tessel::detail::lend_input(input->real, offset)) {
+            if (!tessel::detail::storage_take(input->real.size() * sizeof(double), offset)) {
+                host_error("%s: Input argument #%d does not fit in the host storage.\n", fname, position);
+                return 0;
+            }
+            if (!input->real.empty())
+                std::memcpy(reinterpret_cast<char *>(stack_.Stk) + offset, tessel::detail::input_elements(input->real),
+                            input->real.size() * sizeof(double));
         }
-        if (!input->real.empty())
-            std::memcpy(reinterpret_cast<char *>(stack_.Stk) + offset, input->real.data(),
-                        input->real.size() * sizeof(double));
         var = Variable{VarType::Real, input->rows, input->cols, offset};
     } else if (letter == 'i' && !place_as_int(position, *input, var)) {
         return 0;

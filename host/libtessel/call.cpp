@@ -195,6 +195,7 @@ CallResult call_toolbox_function(const ToolboxFunction &f, const std::vector<Val
         result.error = f.name + ": host failure: " + e.what() + "\n";
     }
     take_call_error();
+    detail::return_lent_inputs();
     state.inputs = {};
     state.vars.fill({});
     detail::storage_release_all();

@@ -44,9 +44,19 @@ size_t storage_capacity();
 bool storage_take(size_t bytes, size_t &offset);
 // Reserves whole huge pages for `bytes`, starting on a huge-page boundary.
 bool storage_take_pages(size_t bytes, size_t &offset);
+// The same range, left as it is, for pages about to be moved in.
+bool storage_take_range(size_t bytes, size_t &offset);
 void storage_release_all();
 // The storage index of a variable of this type at this byte offset.
 int storage_index(VarType type, size_t offset);
+
+// A large real input lent to storage for the call (its pages moved in, read-only) in place
+// of a copy; false when it cannot be, and the caller copies it. `offset` is where it lies.
+bool lend_input(const RealArray &values, size_t &offset);
+// The elements of an input as they are now: in storage while lent, else in the value.
+const double *input_elements(const RealArray &values);
+// Moves every lent input's pages back to its value; called once the call has ended.
+void return_lent_inputs();
 
 // Records a host error of the current call (printf-style).
 void host_error(const char *format, ...) __attribute__((format(printf, 1, 2)));

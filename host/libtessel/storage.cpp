@@ -54,16 +54,21 @@ bool storage_take(size_t bytes, size_t &offset) {
     return true;
 }
 
-bool storage_take_pages(size_t bytes, size_t &offset) {
+bool storage_take_range(size_t bytes, size_t &offset) {
     reserve_once();
     size_t start = pages::rounded_to_huge_pages(used);
     size_t length = pages::rounded_to_huge_pages(bytes);
     if (length < bytes || start > kCapacity || length > kCapacity - start) return false;
-    // Pages of a dropped result, where there are some, spare the gateway fresh ones.
-    pages::refill_from_freed(reinterpret_cast<char *>(stack_.Stk) + start, length);
     offset = start;
     used = start + length;
     if (used > high_water) high_water = used;
+    return true;
+}
+
+bool storage_take_pages(size_t bytes, size_t &offset) {
+    if (!storage_take_range(bytes, offset)) return false;
+    // Pages of a dropped result, where there are some, spare the gateway fresh ones.
+    pages::refill_from_freed(reinterpret_cast<char *>(stack_.Stk) + offset, pages::rounded_to_huge_pages(bytes));
     return true;
 }
 

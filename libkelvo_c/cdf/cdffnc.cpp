@@ -1,6 +1,9 @@
 // The noncentral F distribution with DFN and DFD degrees of freedom and noncentrality PNONC:
 // P and Q from F, or F (over [0, 1e300]), DFN or DFD (over [1e-300, 1e300]) or PNONC (over
 // [0, 1e4]) by a bracketing search on the smaller tail. Q is read only to choose the tail.
+// A search refuses subnormal degrees of freedom among its givens.
+#include <limits>
+
 #include "driver_support.h"
 #include "kernel_calls.h"
 #include "noncentral.h"
@@ -29,6 +32,13 @@ int noncentral_f_driver(Kernel &cumfnc, int *which, double *p, double *q, double
     if (w != 3 && *dfn <= 0.0) return out_of_range(-5, 0.0, status, bound);
     if (w != 4 && *dfd <= 0.0) return out_of_range(-6, 0.0, status, bound);
     if (w != 5 && *pnonc < 0.0) return out_of_range(-7, 0.0, status, bound);
+    // Given degrees of freedom below the least normal double leave P flat in F and in the other
+    // degrees to double precision, and make each evaluation of the sum take tens of
+    // milliseconds (its terms' bounds overflow), so a solve there has nothing to find at great
+    // cost: refused as out of range, the bound the least normal double. P alone is still given.
+    constexpr double kLeastNormal = std::numeric_limits<double>::min();
+    if (w != 1 && w != 3 && *dfn < kLeastNormal) return out_of_range(-5, kLeastNormal, status, bound);
+    if (w != 1 && w != 4 && *dfd < kLeastNormal) return out_of_range(-6, kLeastNormal, status, bound);
 
     *status = 0;
     if (w == 1) {

@@ -17,6 +17,17 @@
 
 namespace {
 
+// A shape (degrees of freedom, count of trials) that is negative or NaN has no law: the kernel
+// gives the beta ratio's argument-error result, both tails 0, before any branch can read it
+// as a limit.
+bool no_law(double shape) { return !(shape >= 0.0); }
+
+int refuse(double *cum, double *ccum) {
+    *cum = 0.0;
+    *ccum = 0.0;
+    return 0;
+}
+
 using kelvo::special::algdiv;
 using kelvo::special::betaln;
 using kelvo::special::DoubleDouble;
@@ -211,12 +222,14 @@ struct Power {
 extern "C" {
 
 int cumbet_(double *x, double *y, double *a, double *b, double *cum, double *ccum) {
+    if (no_law(*a) || no_law(*b)) return refuse(cum, ccum);
     cumulative_beta_at(BetaVariable{{*x, 0.0}, {*y, 0.0}}, *a, *b, cum, ccum);
     return 0;
 }
 
 // P(at most s successes in xn trials) = 1 - I_pr(s + 1, xn - s).
 int cumbin_(double *s, double *xn, double *pr, double *ompr, double *cum, double *ccum) {
+    if (no_law(*xn) || std::isnan(*s)) return refuse(cum, ccum);
     if (*s < *xn) {
         cumulative_beta_at(BetaVariable{{*pr, 0.0}, {*ompr, 0.0}}, *s + 1.0, *xn - *s, ccum, cum);
     } else {
@@ -228,6 +241,7 @@ int cumbin_(double *s, double *xn, double *pr, double *ompr, double *cum, double
 
 // P(at most s failures before the xn-th success) = I_pr(xn, s + 1).
 int cumnbn_(double *s, double *xn, double *pr, double *ompr, double *cum, double *ccum) {
+    if (no_law(*xn) || std::isnan(*s)) return refuse(cum, ccum);
     cumulative_beta_at(BetaVariable{{*pr, 0.0}, {*ompr, 0.0}}, *xn, *s + 1.0, cum, ccum);
     return 0;
 }
@@ -235,6 +249,8 @@ int cumnbn_(double *s, double *xn, double *pr, double *ompr, double *cum, double
 // The F distribution's upper tail is I_bx(dfd/2, dfn/2) at bx = dfd/(dfd + dfn f); whichever
 // of bx and 1 - bx is at most 1/2 is computed by division, the other as its complement.
 int cumf_(double *f, double *dfn, double *dfd, double *cum, double *ccum) {
+    // Zero degrees of freedom too: the variable's quotients are 0/0 there.
+    if (no_law(*dfn) || no_law(*dfd) || *dfn == 0.0 || *dfd == 0.0) return refuse(cum, ccum);
     if (*f <= 0.0) {
         *cum = 0.0;
         *ccum = 1.0;
@@ -306,6 +322,7 @@ int cumf_(double *f, double *dfn, double *dfd, double *cum, double *ccum) {
 // Student's t: P(|T| > |t|) = I_bx(df/2, 1/2) with bx = df/(df + t^2), split by the sign of t.
 // Where t^2 overflows or bx underflows, the ratio comes from the factors df and |t| of bx.
 int cumt_(double *t, double *df, double *cum, double *ccum) {
+    if (no_law(*df) || *df == 0.0) return refuse(cum, ccum);
     if (std::isinf(*df)) return cumnor_(t, cum, ccum);
     double tt = *t * *t;
     double v = *df + tt;

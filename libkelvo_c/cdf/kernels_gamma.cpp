@@ -16,6 +16,16 @@ using kelvo::special::rlog1;
 
 constexpr double kOneOverSqrtTwoPi = 0.3989422804014327;
 
+// A negative or NaN shape has no law: the ratio's failure value 2 in the lower tail, 0 in the
+// upper, before any branch can read the shape as a limit.
+bool no_law(double shape) { return !(shape >= 0.0); }
+
+int refuse(double *cum, double *ccum) {
+    *cum = 2.0;
+    *ccum = 0.0;
+    return 0;
+}
+
 // Above a = 0.00328/eps^2 (6.65e28) the ratio's own expansion about x = a cannot resolve
 // x/a - 1 (DiDonato and Morris's indeterminacy bound): it fails there or returns values
 // that are off by up to half.
@@ -65,11 +75,13 @@ void cumulative_gamma(double x, double a, double *cum, double *ccum) {
 extern "C" {
 
 int cumgam_(double *x, double *a, double *cum, double *ccum) {
+    if (no_law(*a)) return refuse(cum, ccum);
     cumulative_gamma(*x, *a, cum, ccum);
     return 0;
 }
 
 int cumchi_(double *x, double *df, double *cum, double *ccum) {
+    if (no_law(*df)) return refuse(cum, ccum);
     double a = *df * 0.5;
     double xx = *x * 0.5;
     if (xx == 0.0 && *x > 0.0 && a > 0.0) {
@@ -88,6 +100,8 @@ int cumchi_(double *x, double *df, double *cum, double *ccum) {
 // with shape s + 1; taking it directly gives the same values without the doublings, which
 // overflow above 9e307.
 int cumpoi_(double *s, double *xlam, double *cum, double *ccum) {
+    // The mean is the ratio's variable and s + 1 its shape; the tails come exchanged.
+    if (no_law(*xlam) || std::isnan(*s)) return refuse(ccum, cum);
     double shape = *s + 1.0;
     double lower = 0.0, upper = 0.0;
     cumulative_gamma(*xlam, shape, &lower, &upper);

@@ -51,6 +51,11 @@ constexpr double kLargestExactLambda = 1e6;
 // 1e-310), plus the terms of that range: about 1e5. The grid walk needs at most 360 steps.
 constexpr long kMaxTerms = 1000000;
 
+// Whether a walk `steps` from its anchor has failed: past the term cap, or with a NaN sum,
+// which stays NaN, so that the mixture is NaN however the walk would end (it ended only at
+// the cap before, after a million terms: 20 ms where the beta variable is subnormal).
+inline bool walk_failed(double steps, double sum) { return steps > kMaxTerms || std::isnan(sum); }
+
 // A tail at most this is summed alone and the other taken as its complement.
 constexpr double kComplementable = 0.5;
 
@@ -251,7 +256,7 @@ bool lower_sum(const Family fam, double lambda, const Anchor at, double &result)
         const double bound = kMassLeftOut * sum;
         if (geometric_within(w, q, bound)) break;
         if (may_stop(t, q, bound) && geometric_within(t, q * (1.0 + fam.lower_rise(fam.s0 + j)), bound)) break;
-        if (at.j - j > kMaxTerms) return false;
+        if (walk_failed(at.j - j, sum)) return false;
     }
     // Towards higher j: P shrinks; recomputed directly where the carried rounding could
     // matter (see recompute).
@@ -282,7 +287,7 @@ bool lower_sum(const Family fam, double lambda, const Anchor at, double &result)
         const double bound = kMassLeftOut * sum;
         if (c <= bound || geometric_within(c * w, q, bound)) break;
         if (geometric_within(t, q * fam.lower_fall_given(up), bound)) break;
-        if (j - at.j > kMaxTerms) return false;
+        if (walk_failed(j - at.j, sum)) return false;
     }
     result = sum;
     return true;
@@ -311,7 +316,7 @@ bool upper_sum(const Family fam, double lambda, const Anchor at, double &result)
         const double bound = kMassLeftOut * sum;
         if (geometric_within(w, q, bound)) break;
         if (may_stop(t, q, bound) && geometric_within(t, q * (1.0 + fam.upper_rise(fam.s0 + j)), bound)) break;
-        if (j - at.j > kMaxTerms) return false;
+        if (walk_failed(j - at.j, sum)) return false;
     }
     // Towards lower j: Q shrinks.
     c = at.q, d = at.d, w = at.w;
@@ -341,7 +346,7 @@ bool upper_sum(const Family fam, double lambda, const Anchor at, double &result)
         const double bound = kMassLeftOut * sum;
         if (c <= bound || geometric_within(c * w, q, bound)) break;
         if (geometric_within(t, q * fam.upper_fall(fam.s0 + j), bound)) break;
-        if (at.j - j > kMaxTerms) return false;
+        if (walk_failed(at.j - j, sum)) return false;
     }
     result = sum;
     return true;
@@ -624,11 +629,24 @@ int noncentral_f(double *f, double *dfn, double *dfd, double *pnonc, double *cum
 
 extern "C" {
 
+// A negative or NaN degrees of freedom or noncentrality has no law: each kernel gives the
+// failure value of the ratio it rests on (the gamma ratio's 2 in the lower tail, the beta
+// ratio's two tails 0).
 int cumchn_(double *x, double *df, double *pnonc, double *cum, double *ccum) {
+    if (!(*df >= 0.0) || !(*pnonc >= 0.0)) {
+        *cum = 2.0;
+        *ccum = 0.0;
+        return 0;
+    }
     return kelvo::cdf::noncentral_chi_square(x, df, pnonc, cum, ccum, nullptr);
 }
 
 int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, double *ccum) {
+    if (!(*dfn >= 0.0) || !(*dfd >= 0.0) || !(*pnonc >= 0.0)) {
+        *cum = 0.0;
+        *ccum = 0.0;
+        return 0;
+    }
     return kelvo::cdf::noncentral_f(f, dfn, dfd, pnonc, cum, ccum, nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "cumulative_kernels.h"
 #include "deadline.h"
 #include "kelvo/kelvo.h"
 
@@ -140,6 +141,42 @@ TEST(HostileArguments, KernelsOfNegativeShapesEnd) {
     }
 }
 
+TEST(HostileArguments, KernelsOfShapesWithoutALawGiveTheirRatiosFailure) {
+    // A negative or NaN shape: the beta kernels give both tails 0, the gamma kernels 2 in the
+    // lower tail (Poisson's come exchanged). Before, these gave values in [0, 1] read as limits
+    // (a binomial of -1 trials, a chi-square term of negative degrees), NaN, or Q of 0.5 with
+    // P NaN.
+    constexpr double kBeta[] = {0, 0}, kGamma[] = {2, 0}, kPoisson[] = {0, 2};
+    const struct {
+        const char *kernel;
+        kelvo_test::KernelArgs args;
+        const double *failure;
+    } cases[] = {
+        {"cumbet", {0.3, -1, 2}, kBeta},         {"cumbet", {0.3, 2, kNaN}, kBeta},
+        {"cumbin", {3, -1, 0.3}, kBeta},         {"cumbin", {3, kNaN, 0.3}, kBeta},
+        {"cumbin", {kNaN, 10, 0.3}, kBeta},      {"cumnbn", {3, -2, 0.3}, kBeta},
+        {"cumf", {2, -1, 3}, kBeta},             {"cumf", {2, 3, -1e300}, kBeta},
+        {"cumf", {2, 0, 3}, kBeta},              {"cumt", {1, -1}, kBeta},
+        {"cumt", {1, -1e300}, kBeta},            {"cumt", {1, 0}, kBeta},
+        {"cumfnc", {2, -1, 3, 2}, kBeta},        {"cumfnc", {2, 3, 3, -1}, kBeta},
+        {"cumfnc", {2, kNaN, 3, 2}, kBeta},      {"cumgam", {2, -1}, kGamma},
+        {"cumgam", {2, kNaN}, kGamma},           {"cumgam", {0, -1}, kGamma},
+        {"cumchi", {2, kNaN}, kGamma},           {"cumchn", {2, -1, 3}, kGamma},
+        {"cumchn", {2, -1e300, 3}, kGamma},      {"cumchn", {2, 3, -1}, kGamma},
+        {"cumpoi", {3, -1}, kPoisson},           {"cumpoi", {kNaN, 2}, kPoisson},
+    };
+    for (const auto &c : cases) {
+        const kelvo_test::KernelArgs pq = kelvo_test::cumulative_kernels().at(c.kernel)(c.args);
+        std::string what = c.kernel;
+        for (double a : c.args) what.append(" ").append(std::to_string(a));
+        EXPECT_EQ(pq[0], c.failure[0]) << what;
+        EXPECT_EQ(pq[1], c.failure[1]) << what;
+    }
+    // Zero shapes where the law has a limit keep it.
+    EXPECT_EQ(kelvo_test::cumulative_kernels().at("cumbin")({3, 0, 0.3}), (kelvo_test::KernelArgs{1, 0}));
+    EXPECT_EQ(kelvo_test::cumulative_kernels().at("cumgam")({2, -0.0}), (kelvo_test::KernelArgs{1, 0}));
+}
+
 TEST(HostileArguments, RatiosAtHugeShapes) {
     // Shapes whose sum overflows: a point mass at a/(a + b) to far below double precision.
     const struct {
@@ -176,6 +213,54 @@ TEST(HostileArguments, NoncentralFAtTheLeastNumeratorDegrees) {
         EXPECT_NEAR(p, std::exp(-pnonc / 2), 1e-15) << pnonc;
         EXPECT_NEAR(q, -std::expm1(-pnonc / 2), 1e-15) << pnonc;
     }
+}
+
+TEST(HostileArguments, NoncentralFSolvesRefuseSubnormalDegrees) {
+    // Each evaluation there costs tens of milliseconds and a solve made hundreds (seconds
+    // each); P is flat in F and DFD to double precision, so there is nothing to solve for.
+    constexpr double kLeastNormal = std::numeric_limits<double>::min();
+    const double kSubnormals[] = {std::numeric_limits<double>::denorm_min(), 1e-310};
+    for (double tiny : kSubnormals) {
+        for (int which = 2; which <= 5; ++which) {
+            for (int given = 3; given <= 4; ++given) {
+                if (which == given) continue;
+                returns_within(1s, "cdffnc which " + std::to_string(which), [&] {
+                    double a[6] = {0.3, 0.7, 2, 3, 3, 2};
+                    a[given] = tiny;
+                    int w = which, status = -99;
+                    double bound = -7;
+                    cdffnc_(&w, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &status, &bound);
+                    EXPECT_EQ(status, -(given + 2)) << which << " " << given << " " << tiny;
+                    EXPECT_EQ(bound, kLeastNormal) << which << " " << given << " " << tiny;
+                });
+            }
+        }
+    }
+    // The least normal degrees are still solved for.
+    int which = 5, status = -99;
+    double p = 0.3, q = 0.7, f = 2, dfn = kLeastNormal, dfd = 3, pnonc = 0, bound = -7;
+    cdffnc_(&which, &p, &q, &f, &dfn, &dfd, &pnonc, &status, &bound);
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(pnonc, -2 * std::log(0.3), 1e-9);
+}
+
+TEST(HostileArguments, NoncentralFSumsThatFailEndAtOnce) {
+    // Where the beta variable is subnormal the sum fails (its first term is then the value);
+    // it used to run to its cap of a million terms first, 20 ms a call, and a solve through
+    // such points took seconds.
+    returns_within(1s, "cumfnc_ at a subnormal beta variable", [] {
+        for (int k = 0; k < 100; ++k) {
+            double f = 2, dfn = std::numeric_limits<double>::denorm_min(), dfd = 3, pnonc = 2, p = -1, q = -1;
+            cumfnc_(&f, &dfn, &dfd, &pnonc, &p, &q);
+            ASSERT_EQ(p, std::exp(-1.0));
+        }
+    });
+    returns_within(1s, "cdffnc F through subnormal beta variables", [] {
+        int which = 2, status = -99;
+        double p = 0.3, q = 0.7, f = 0, dfn = 1e-300, dfd = 3, pnonc = 2, bound = -7;
+        cdffnc_(&which, &p, &q, &f, &dfn, &dfd, &pnonc, &status, &bound);
+        EXPECT_EQ(status, 0);
+    });
 }
 
 TEST(HostileArguments, InverseGammaOfAPairOutsideTheUnitInterval) {

@@ -1,7 +1,8 @@
 // What a toolbox call may cost in memory: outputs beyond the value limit are refused before
 // any storage is taken, and an input refused for its size is never copied into storage.
 // Each case runs in a child process, whose peak resident size shows what the call touched.
-// Variables passed to a call by name are lent to it, and are intact afterwards.
+// Variables passed to a call by name are lent to it, and are intact afterwards; large inputs
+// are lent to host storage by their pages, also to a gateway that writes into them.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -190,6 +191,43 @@ TEST(ToolboxArguments, VariablesPassedByNameAreIntactAfterTheCall) {
         EXPECT_EQ(s.run("disp([x; m; sd])"), "   -1    0    2\n    0    0    0\n    1    1    1\n") << call;
     }
     EXPECT_EQ(s.run("p = kelvo_cdfnor(\"PQ\", x, m, sd); disp(p(2))"), "   0.5\n");
+}
+
+TEST(ToolboxArguments, AGatewayThatWritesIntoAnInputLeavesTheCallersValue) {
+    // Large inputs are lent to the call by their pages, small ones copied; a write into
+    // either goes to the call's own copy.
+    Session s;
+    std::string error;
+    ASSERT_TRUE(tessel::load_toolbox(IN_PLACE_LOADER, error)) << error;
+    for (const char *n : {"3", "1e6"}) {
+        const std::string size = n;
+        s.run("x = 1:" + size + ";");
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(s.run("y = in_place_double(x); disp([x(1) x(end) y(1) y(end)] / " + size + ")"),
+                      s.run("disp([1 / " + size + " 1 2 / " + size + " 2])"))
+                << size << " round " << round;
+        }
+        // Temporaries too, and every fetch after the first reads the input as it was.
+        EXPECT_EQ(s.run("disp(in_place_refetch(x + 0.5) - " + size + ")"), s.run("disp([0.5 0 0.5])")) << size;
+        EXPECT_EQ(s.run("disp(sum(in_place_double(x + 1)) - sum(x) * 2)"), s.run("disp(2 * " + size + ")")) << size;
+    }
+}
+
+// A call holds each large input once: lent, not copied.
+TEST(HostMemory, LargeInputsAreLentNotCopied) {
+    Outcome o = call_in_child("kelvo_cdfnor", [] {
+        std::vector<Value> args;
+        args.push_back(Value::string("PQ"));
+        for (double fill : {0.5, 0.0, 1.0}) {
+            Value v = zeros(1, 1 << 24);
+            for (double &x : v.real) x = fill;
+            args.push_back(std::move(v));
+        }
+        return args;
+    });
+    EXPECT_EQ(o.error, "");
+    // The two outputs of 128 MB each and little more; a copy of the inputs would be 384 MB more.
+    EXPECT_LT(o.growth_kb, 2 * 128 * 1024 + kAllowedGrowthKb);
 }
 
 }  // namespace

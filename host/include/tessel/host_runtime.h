@@ -1,8 +1,10 @@
 // The stand-in host's call interface, as the `tessel` interpreter sees it.
 //
-// The interpreter keeps its own values; the runtime copies the arguments of a toolbox call
-// into host storage, runs the plug-in entry with the function index set, and hands the bound
-// outputs back: large real outputs by moving their pages, the others as copies. Everything here lives in libLibTessel.
+// The interpreter keeps its own values; the runtime places the arguments of a toolbox call
+// in host storage as the gateway fetches them (large real inputs by lending their pages for
+// the call, the others as copies), runs the plug-in entry with the function index set, and
+// hands the bound outputs back: large real outputs by moving their pages, the others as copies.
+// Everything here lives in libLibTessel.
 #pragma once
 
 #include <cstddef>
