@@ -10,6 +10,7 @@
 
 #include "display.h"
 #include "interrupt.h"
+#include "operators.h"
 #include "parser.h"
 #include "values.h"
 
@@ -78,8 +79,6 @@ const char *op_text(Op op) {
     return "operator";
 }
 
-bool is_comparison(Op op) { return op >= Op::Eq && op <= Op::Or; }
-
 Value matrix_product(const Value &a, const Value &b, Location where) {
     require_real(a, "'*'", where);
     require_real(b, "'*'", where);
@@ -99,64 +98,6 @@ Value matrix_product(const Value &a, const Value &b, Location where) {
             for (std::size_t i = 0; i < m; ++i) out[i] += col[i] * s;
         }
     return r;
-}
-
-// Each element-wise operator once, for the scalar path and the matrix loops alike.
-template <Op O>
-double apply(double x, double y) {
-    if constexpr (O == Op::Add)
-        return x + y;
-    else if constexpr (O == Op::Sub)
-        return x - y;
-    else if constexpr (O == Op::MatMul || O == Op::ElMul)
-        return x * y;
-    else if constexpr (O == Op::Div || O == Op::ElDiv)
-        return x / y;
-    else if constexpr (O == Op::Pow || O == Op::ElPow)
-        return std::pow(x, y);
-    else if constexpr (O == Op::Eq)
-        return x == y;
-    else if constexpr (O == Op::Ne)
-        return x != y;
-    else if constexpr (O == Op::Lt)
-        return x < y;
-    else if constexpr (O == Op::Le)
-        return x <= y;
-    else if constexpr (O == Op::Gt)
-        return x > y;
-    else if constexpr (O == Op::Ge)
-        return x >= y;
-    else if constexpr (O == Op::And)
-        return x != 0 && y != 0;
-    else
-        return x != 0 || y != 0;
-}
-
-// Calls f.template operator()<O>() for the operator op (not the short-circuit ones).
-template <class F>
-auto dispatch(Op op, F &&f) {
-    switch (op) {
-    case Op::Add: return f.template operator()<Op::Add>();
-    case Op::Sub: return f.template operator()<Op::Sub>();
-    case Op::MatMul: return f.template operator()<Op::MatMul>();
-    case Op::Div: return f.template operator()<Op::Div>();
-    case Op::ElMul: return f.template operator()<Op::ElMul>();
-    case Op::ElDiv: return f.template operator()<Op::ElDiv>();
-    case Op::Pow: return f.template operator()<Op::Pow>();
-    case Op::ElPow: return f.template operator()<Op::ElPow>();
-    case Op::Eq: return f.template operator()<Op::Eq>();
-    case Op::Ne: return f.template operator()<Op::Ne>();
-    case Op::Lt: return f.template operator()<Op::Lt>();
-    case Op::Le: return f.template operator()<Op::Le>();
-    case Op::Gt: return f.template operator()<Op::Gt>();
-    case Op::Ge: return f.template operator()<Op::Ge>();
-    case Op::And: return f.template operator()<Op::And>();
-    default: return f.template operator()<Op::Or>();
-    }
-}
-
-double apply_scalar(Op op, double x, double y) {
-    return dispatch(op, [&]<Op O>() { return apply<O>(x, y); });
 }
 
 Value binary(const Value &a, const Value &b, Op op, Location where, Value *reuse) {
@@ -370,6 +311,20 @@ Interpreter::Flow Interpreter::execute(const Statement &s) {
                 else
                     slot = Value::scalar(r.value);
                 slot.logical = r.logical;
+                if (s.show) display(out_, slot, digits_, s.targets[0]);
+                return Flow::Normal;
+            }
+            if (plan_.plan(*s.value, vars_)) {
+                // Straight into the variable's buffer when it has the size, even when the
+                // expression reads it; a buffer of another size is no operand of the plan.
+                Value &slot = vars_[s.targets[0]];
+                if (slot.kind != Value::Kind::Real || slot.real.size() != plan_.size())
+                    slot = make_matrix(static_cast<std::size_t>(plan_.rows()), static_cast<std::size_t>(plan_.cols()),
+                                       s.where);
+                plan_.run(slot.real.data());
+                slot.rows = plan_.rows();
+                slot.cols = plan_.cols();
+                slot.logical = plan_.logical();
                 if (s.show) display(out_, slot, digits_, s.targets[0]);
                 return Flow::Normal;
             }
@@ -619,6 +574,12 @@ Value Interpreter::eval_end(const Expr &e) {
 }
 
 Value Interpreter::eval_chain(const Expr &e) {
+    if (plan_.plan(e, vars_)) {
+        Value r = make_matrix(static_cast<std::size_t>(plan_.rows()), static_cast<std::size_t>(plan_.cols()), e.where);
+        plan_.run(r.real.data());
+        r.logical = plan_.logical();
+        return r;
+    }
     const Op first = e.ops.front().op;
     if (first == Op::AndAnd || first == Op::OrOr) {
         // Short-circuit: the first operand that decides gives the result.
