@@ -21,8 +21,8 @@ bool ElementwisePlan::plan(const Expr &e, const std::map<std::string, Value, std
     Operand r;
     if (!operand(e, vars, r) || r.scalar || size() < kMinElements) return false;
     // The result's flag is that of the operator applied last, as in the ordinary evaluation.
-    const Op first = e.ops.front().op;
-    logical_ = first != Op::Pow && first != Op::ElPow && is_comparison(e.ops.back().op);
+    const Op first = e.op_at(0);
+    logical_ = first != Op::Pow && first != Op::ElPow && is_comparison(e.op_at(e.op_count() - 1));
     return true;
 }
 
@@ -83,7 +83,7 @@ bool ElementwisePlan::operand(const Expr &e, const std::map<std::string, Value, 
         return true;
     }
     case Expr::Kind::Chain: {
-        const Op first = e.ops.front().op;
+        const Op first = e.op_at(0);
         if (first == Op::AndAnd || first == Op::OrOr) return false;
         if (first == Op::Pow || first == Op::ElPow) {
             // Operands first, left to right, then combined from the right: 2^3^2 is 2^9.
@@ -91,16 +91,16 @@ bool ElementwisePlan::operand(const Expr &e, const std::map<std::string, Value, 
             for (std::size_t i = 0; i < e.args.size(); ++i)
                 if (!operand(*e.args[i], vars, v[i])) return false;
             Operand acc = v.back();
-            for (std::size_t i = e.ops.size(); i-- > 0;)
-                if (!combine(e.ops[i].op, v[i], acc, acc)) return false;
+            for (std::size_t i = e.op_count(); i-- > 0;)
+                if (!combine(e.op_at(i), v[i], acc, acc)) return false;
             r = acc;
             return true;
         }
         Operand acc;
         if (!operand(*e.args[0], vars, acc)) return false;
-        for (std::size_t i = 0; i < e.ops.size(); ++i) {
+        for (std::size_t i = 0; i < e.op_count(); ++i) {
             Operand b;
-            if (!operand(*e.args[i + 1], vars, b) || !combine(e.ops[i].op, acc, b, acc)) return false;
+            if (!operand(*e.args[i + 1], vars, b) || !combine(e.op_at(i), acc, b, acc)) return false;
         }
         r = acc;
         return true;

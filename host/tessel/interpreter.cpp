@@ -490,7 +490,7 @@ bool Interpreter::try_scalar(const Expr &e, ScalarResult &r) {
             r = {double(r.value == 0), true};
         return true;
     case Expr::Kind::Chain: {
-        const Op first = e.ops.front().op;
+        const Op first = e.op_at(0);
         if (first == Op::AndAnd || first == Op::OrOr) return false;
         if (first == Op::Pow || first == Op::ElPow) {
             // Right to left, like eval_chain; the operands are read first, left to right.
@@ -501,15 +501,15 @@ bool Interpreter::try_scalar(const Expr &e, ScalarResult &r) {
                 v[i] = a.value;
             }
             double acc = v.back();
-            for (std::size_t i = e.ops.size(); i-- > 0;) acc = apply_scalar(e.ops[i].op, v[i], acc);
+            for (std::size_t i = e.op_count(); i-- > 0;) acc = apply_scalar(e.op_at(i), v[i], acc);
             r = {acc, false};
             return true;
         }
         if (!try_scalar(*e.args[0], r)) return false;
-        for (std::size_t i = 0; i < e.ops.size(); ++i) {
+        for (std::size_t i = 0; i < e.op_count(); ++i) {
             ScalarResult b;
             if (!try_scalar(*e.args[i + 1], b)) return false;
-            r = {apply_scalar(e.ops[i].op, r.value, b.value), is_comparison(e.ops[i].op)};
+            r = {apply_scalar(e.op_at(i), r.value, b.value), is_comparison(e.op_at(i))};
         }
         return true;
     }
@@ -580,7 +580,7 @@ Value Interpreter::eval_chain(const Expr &e) {
         r.logical = plan_.logical();
         return r;
     }
-    const Op first = e.ops.front().op;
+    const Op first = e.op_at(0);
     if (first == Op::AndAnd || first == Op::OrOr) {
         // Short-circuit: the first operand that decides gives the result.
         for (std::size_t i = 0; i < e.args.size(); ++i) {
@@ -600,23 +600,23 @@ Value Interpreter::eval_chain(const Expr &e) {
         Value scratch;
         const Value &lhs = eval_ref(*e.args[0], scratch);
         Value acc;
-        for (std::size_t i = 0; i < e.ops.size(); ++i) {
+        for (std::size_t i = 0; i < e.op_count(); ++i) {
             Value rhs_scratch;
             const Value &rhs = eval_ref(*e.args[i + 1], rhs_scratch);
             const Value &a = i == 0 ? lhs : acc;
             if (is_scalar(a) && is_scalar(rhs)) {
                 // Scalars, the common case in loops: no buffers are made or freed.
-                const double x = apply_scalar(e.ops[i].op, a.real[0], rhs.real[0]);
+                const double x = apply_scalar(e.op_at(i), a.real[0], rhs.real[0]);
                 if (i == 0)
                     acc = Value::scalar(x);
                 else
                     acc.real[0] = x;
-                acc.logical = is_comparison(e.ops[i].op);
+                acc.logical = is_comparison(e.op_at(i));
                 continue;
             }
             // A temporary operand lends its buffer to the result.
             Value *reuse = i > 0 ? &acc : &lhs == &scratch ? &scratch : &rhs == &rhs_scratch ? &rhs_scratch : nullptr;
-            acc = binary(a, rhs, e.ops[i].op, e.ops[i].where, reuse);
+            acc = binary(a, rhs, e.op_at(i), e.op_where(i), reuse);
         }
         return acc;
     }
@@ -625,7 +625,7 @@ Value Interpreter::eval_chain(const Expr &e) {
     v.reserve(e.args.size());
     for (const ExprPtr &a : e.args) v.push_back(eval(*a));
     Value acc = std::move(v.back());
-    for (std::size_t i = e.ops.size(); i-- > 0;) acc = binary(v[i], acc, e.ops[i].op, e.ops[i].where, &acc);
+    for (std::size_t i = e.op_count(); i-- > 0;) acc = binary(v[i], acc, e.op_at(i), e.op_where(i), &acc);
     return acc;
 }
 

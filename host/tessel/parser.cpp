@@ -496,13 +496,14 @@ private:
     // Appends `op rhs` to a left-to-right chain, starting a new chain unless `lhs` already is
     // one of the same level (a parenthesised `(a-b)-c` joins `a-b-c`, which is the same).
     static void extend(ExprPtr &lhs, const Token &op, ExprPtr rhs, Op o) {
-        const bool joins = lhs->kind == Expr::Kind::Chain && level(lhs->ops.front().op) == level(o);
+        const bool joins = lhs->kind == Expr::Kind::Chain && level(lhs->op_at(0)) == level(o);
         if (!joins) {
             auto chain = node(Expr::Kind::Chain, lhs->where);
             chain->args.push_back(std::move(lhs));
             lhs = std::move(chain);
         }
-        lhs->ops.push_back({o, op.where});
+        rhs->joined_by = o;
+        rhs->joined_at = op.where;
         lhs->args.push_back(std::move(rhs));
     }
 
@@ -574,9 +575,11 @@ private:
         chain->args.push_back(std::move(base));
         while (peek().kind == Tok::Caret || peek().kind == Tok::DotCaret) {
             Token op = advance();
-            chain->ops.push_back({op.kind == Tok::Caret ? Op::Pow : Op::ElPow, op.where});
             Tok k = peek().kind;
-            chain->args.push_back(k == Tok::Plus || k == Tok::Minus || k == Tok::Not ? unary() : transposed());
+            ExprPtr exponent = k == Tok::Plus || k == Tok::Minus || k == Tok::Not ? unary() : transposed();
+            exponent->joined_by = op.kind == Tok::Caret ? Op::Pow : Op::ElPow;
+            exponent->joined_at = op.where;
+            chain->args.push_back(std::move(exponent));
         }
         return chain;
     }
