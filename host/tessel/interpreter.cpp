@@ -204,7 +204,7 @@ void Interpreter::define(const std::shared_ptr<Function> &f) { functions_[f->nam
 
 bool Interpreter::unfinished(std::string_view source) {
     try {
-        for (Parser p(source); p.next();) {
+        for (Parser p(source, Parser::Keep::FunctionsOnly); p.next();) {
         }
     } catch (const Error &e) {
         return e.is_unfinished();
@@ -220,7 +220,7 @@ Interpreter::Status Interpreter::run(std::string_view source, std::string_view o
         // it. Then it is parsed again and run statement by statement, which keeps only one
         // statement's tree in memory however long the text is.
         std::vector<std::shared_ptr<Function>> defined;
-        for (Parser check(source); std::optional<Statement> s = check.next();)
+        for (Parser check(source, Parser::Keep::FunctionsOnly); std::optional<Statement> s = check.next();)
             if (s->kind == Statement::Kind::FunctionDef) {
                 s->function->file = origin_;
                 defined.push_back(s->function);
