@@ -216,9 +216,10 @@ Interpreter::Status Interpreter::run(std::string_view source, std::string_view o
     origin_ = std::string(origin);
     try {
         // The whole text is checked for syntax errors first, so that a script with one runs
-        // nothing; its functions are defined then, so that they can be called from anywhere in
-        // it. Then it is parsed again and run statement by statement, which keeps only one
-        // statement's tree in memory however long the text is.
+        // nothing; its functions, the only trees the check keeps whole, are defined then, so
+        // that they can be called from anywhere in it. Then it is parsed again and run
+        // statement by statement, which keeps only one statement's tree in memory however
+        // long the text is.
         std::vector<std::shared_ptr<Function>> defined;
         for (Parser check(source, Parser::Keep::FunctionsOnly); std::optional<Statement> s = check.next();)
             if (s->kind == Statement::Kind::FunctionDef) {
