@@ -5,7 +5,7 @@
 // element at a time. Rounds run in turn; the report gives
 // the best time of each case with the spread of the rounds, and the largest peak.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,10 +47,23 @@ long resident_kb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The resident high-water mark; reset_peak() brings it down to the present resident size.
 long peak_kb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    long kb = 0;
+    if (FILE *f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) break;
+        std::fclose(f);
+    }
+    return kb;
+}
+
+void reset_peak() {
+    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
 }
 
 std::string long_sum(std::size_t terms) {
@@ -71,6 +84,10 @@ Measure measure(const Case &c) {
         std::ostringstream out, err;
         tessel::Interpreter in(out, err);
         std::string report;
+        // The child starts with its parent's high-water mark and with the free memory of its
+        // parent's heap, which the case could reuse without a page of its own: both go first.
+        malloc_trim(0);
+        reset_peak();
         long session = resident_kb();
         if (in.run(c.setup, "setup") != tessel::Interpreter::Status::Ok) {
             report = "E setup: " + err.str();
@@ -166,6 +183,24 @@ int main(int argc, char **argv) {
                     hi->seconds / lo->seconds, peak);
         if (c.data_mb > 0) std::printf("  data %7.1f MB  peak / data %.2f", c.data_mb, peak / c.data_mb);
         std::printf("\n");
+    }
+    // Each tenfold longer expression may cost at most ten times as much.
+    for (std::size_t terms : {1000000, 10000000}) {
+        const auto &big = runs["sum of " + std::to_string(terms) + " terms"];
+        const auto &small = runs["sum of " + std::to_string(terms / 10) + " terms"];
+        if (big.empty() || small.empty()) continue;
+        auto fastest = [](const std::vector<Measure> &r) {
+            double t = r[0].seconds;
+            for (const Measure &m : r) t = std::min(t, m.seconds);
+            return t;
+        };
+        auto largest = [](const std::vector<Measure> &r) {
+            double p = 0;
+            for (const Measure &m : r) p = std::max(p, m.peak_above_session_mb);
+            return p;
+        };
+        std::printf("  %zu terms / %zu terms: time %.2f, peak %.2f (target at most 10)\n", terms, terms / 10,
+                    fastest(big) / fastest(small), largest(big) / largest(small));
     }
     benchmark::Shutdown();
     return 0;

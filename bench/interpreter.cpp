@@ -1,7 +1,7 @@
 // The tessel interpreter itself, milliseconds per run of a statement: a scalar loop of 10^6
 // iterations, 10^5 calls of kelvo_cdfnor on a scalar, and element-wise arithmetic over 10^7
 // elements against a plain C++ loop over the same buffer: one operation (y = x .* x), and two
-// (y = 2 .* x + 1), which the interpreter runs as two passes and C++ as one. Contenders run in
+// (y = 2 .* x + 1), which both run as one pass over the elements. Contenders run in
 // turn for several rounds; the best round of each is kept, and the ratios are printed with the
 // spread of the rounds.
 #include <benchmark/benchmark.h>
@@ -24,7 +24,7 @@ constexpr std::size_t kElements = 10000000;
 const char *const kScalarLoop = "s = 0; for i = 1:1e6, s = s + i; end";
 const char *const kCdfLoop = "for i = 1:1e5, [p, q] = kelvo_cdfnor(\"PQ\", 0.5, 0, 1); end";
 const char *const kOneOp = "y = x .* x;";
-// The second operation runs in the buffer the first one made.
+// Both operations in one pass, into y's own buffer from the second run on.
 const char *const kTwoOps = "y = 2 .* x + 1;";
 
 const char *const kScalarName = "interpreter: scalar loop 1e6";

@@ -72,10 +72,15 @@ void print_repeat_counts() {
     }
 }
 
+// The name of their interpreter's generator function that a reason may start with; ours
+// takes its place.
+constexpr std::string_view kTheirNamePrefix = "Rand: ";
+
 // The reason as an error: fname first, no leading blank lines, continuation lines kept
 // aligned under the first line's text, one line end at the end.
 std::string as_error(const char *fname, std::string reason) {
     reason.erase(0, reason.find_first_not_of('\n'));
+    if (reason.starts_with(kTheirNamePrefix)) reason.erase(0, kTheirNamePrefix.size());
     const size_t indent = std::min(reason.find_first_not_of(' '), reason.size());
     reason.erase(0, indent);
     while (!reason.empty() && reason.back() == '\n') reason.pop_back();

@@ -196,7 +196,7 @@ int tessel_kelvo_grandchi(char *fname) {
     int out = 0;
     if (!fetch_and_create(fname, {{"d", nullptr}}, in, out)) return 0;
     if (in.value(0) <= 0.0) {
-        raise_plain("Rand: DF <= 0\n");
+        raise_plain("DF <= 0\n");
         return 0;
     }
     fill_and_bind(in, out, [&](double *x, int64_t k) { fill_genchi(x, k, in.address(0)); });

@@ -35,12 +35,6 @@ enum class Op : char {
     OrOr,  // && || (short-circuit)
 };
 
-// A binary operator of a chain and where it stands.
-struct Operation {
-    Op op;
-    Location where;
-};
-
 // Fields ordered so that the node, made once per operand of a long expression, packs tight.
 struct Expr {
     enum class Kind : char {
@@ -51,7 +45,7 @@ struct Expr {
         End,        // `end` inside an index: the size of the indexed dimension
         Unary,      // op ('-', '+' or '~') applied to args[0]
         Transpose,  // args[0]'
-        Chain,      // args[0] ops[0] args[1] ops[1] ...; left to right, except powers
+        Chain,      // args[0] op_at(0) args[1] op_at(1) ...; left to right, except powers
         Range,      // args = {start, end} or {start, step, end}
         Matrix,     // args are its rows
         MatrixRow,  // one row of a Matrix: args are its elements
@@ -59,11 +53,19 @@ struct Expr {
     Kind kind = Kind::Number;
     bool has_args = false;
     char op = 0;
+    // The operator that joins this operand to the one before it in its chain, and its place:
+    // kept in the operand, so that a chain holds no list of operators beside its operands.
+    Op joined_by = Op::Add;
     Location where;
+    Location joined_at;
     double number = 0;
     std::string text;
-    std::vector<Operation> ops;
     std::vector<ExprPtr> args;
+
+    // The operators of a Chain: op_at(i) stands between args[i] and args[i + 1].
+    std::size_t op_count() const { return args.size() - 1; }
+    Op op_at(std::size_t i) const { return args[i + 1]->joined_by; }
+    Location op_where(std::size_t i) const { return args[i + 1]->joined_at; }
 
     // Nodes come from blocks of their own size: a long expression makes one per operand, and
     // the general heap's header and bookkeeping per node would be a large part of its cost.

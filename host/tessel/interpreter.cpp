@@ -10,6 +10,7 @@
 
 #include "display.h"
 #include "interrupt.h"
+#include "operators.h"
 #include "parser.h"
 #include "values.h"
 
@@ -78,8 +79,6 @@ const char *op_text(Op op) {
     return "operator";
 }
 
-bool is_comparison(Op op) { return op >= Op::Eq && op <= Op::Or; }
-
 Value matrix_product(const Value &a, const Value &b, Location where) {
     require_real(a, "'*'", where);
     require_real(b, "'*'", where);
@@ -99,64 +98,6 @@ Value matrix_product(const Value &a, const Value &b, Location where) {
             for (std::size_t i = 0; i < m; ++i) out[i] += col[i] * s;
         }
     return r;
-}
-
-// Each element-wise operator once, for the scalar path and the matrix loops alike.
-template <Op O>
-double apply(double x, double y) {
-    if constexpr (O == Op::Add)
-        return x + y;
-    else if constexpr (O == Op::Sub)
-        return x - y;
-    else if constexpr (O == Op::MatMul || O == Op::ElMul)
-        return x * y;
-    else if constexpr (O == Op::Div || O == Op::ElDiv)
-        return x / y;
-    else if constexpr (O == Op::Pow || O == Op::ElPow)
-        return std::pow(x, y);
-    else if constexpr (O == Op::Eq)
-        return x == y;
-    else if constexpr (O == Op::Ne)
-        return x != y;
-    else if constexpr (O == Op::Lt)
-        return x < y;
-    else if constexpr (O == Op::Le)
-        return x <= y;
-    else if constexpr (O == Op::Gt)
-        return x > y;
-    else if constexpr (O == Op::Ge)
-        return x >= y;
-    else if constexpr (O == Op::And)
-        return x != 0 && y != 0;
-    else
-        return x != 0 || y != 0;
-}
-
-// Calls f.template operator()<O>() for the operator op (not the short-circuit ones).
-template <class F>
-auto dispatch(Op op, F &&f) {
-    switch (op) {
-    case Op::Add: return f.template operator()<Op::Add>();
-    case Op::Sub: return f.template operator()<Op::Sub>();
-    case Op::MatMul: return f.template operator()<Op::MatMul>();
-    case Op::Div: return f.template operator()<Op::Div>();
-    case Op::ElMul: return f.template operator()<Op::ElMul>();
-    case Op::ElDiv: return f.template operator()<Op::ElDiv>();
-    case Op::Pow: return f.template operator()<Op::Pow>();
-    case Op::ElPow: return f.template operator()<Op::ElPow>();
-    case Op::Eq: return f.template operator()<Op::Eq>();
-    case Op::Ne: return f.template operator()<Op::Ne>();
-    case Op::Lt: return f.template operator()<Op::Lt>();
-    case Op::Le: return f.template operator()<Op::Le>();
-    case Op::Gt: return f.template operator()<Op::Gt>();
-    case Op::Ge: return f.template operator()<Op::Ge>();
-    case Op::And: return f.template operator()<Op::And>();
-    default: return f.template operator()<Op::Or>();
-    }
-}
-
-double apply_scalar(Op op, double x, double y) {
-    return dispatch(op, [&]<Op O>() { return apply<O>(x, y); });
 }
 
 Value binary(const Value &a, const Value &b, Op op, Location where, Value *reuse) {
@@ -263,7 +204,7 @@ void Interpreter::define(const std::shared_ptr<Function> &f) { functions_[f->nam
 
 bool Interpreter::unfinished(std::string_view source) {
     try {
-        for (Parser p(source); p.next();) {
+        for (Parser p(source, Parser::Keep::FunctionsOnly); p.next();) {
         }
     } catch (const Error &e) {
         return e.is_unfinished();
@@ -275,11 +216,12 @@ Interpreter::Status Interpreter::run(std::string_view source, std::string_view o
     origin_ = std::string(origin);
     try {
         // The whole text is checked for syntax errors first, so that a script with one runs
-        // nothing; its functions are defined then, so that they can be called from anywhere in
-        // it. Then it is parsed again and run statement by statement, which keeps only one
-        // statement's tree in memory however long the text is.
+        // nothing; its functions, the only trees the check keeps whole, are defined then, so
+        // that they can be called from anywhere in it. Then it is parsed again and run
+        // statement by statement, which keeps only one statement's tree in memory however
+        // long the text is.
         std::vector<std::shared_ptr<Function>> defined;
-        for (Parser check(source); std::optional<Statement> s = check.next();)
+        for (Parser check(source, Parser::Keep::FunctionsOnly); std::optional<Statement> s = check.next();)
             if (s->kind == Statement::Kind::FunctionDef) {
                 s->function->file = origin_;
                 defined.push_back(s->function);
@@ -370,6 +312,20 @@ Interpreter::Flow Interpreter::execute(const Statement &s) {
                 else
                     slot = Value::scalar(r.value);
                 slot.logical = r.logical;
+                if (s.show) display(out_, slot, digits_, s.targets[0]);
+                return Flow::Normal;
+            }
+            if (plan_.plan(*s.value, vars_)) {
+                // Straight into the variable's buffer when it has the size, even when the
+                // expression reads it; a buffer of another size is no operand of the plan.
+                Value &slot = vars_[s.targets[0]];
+                if (slot.kind != Value::Kind::Real || slot.real.size() != plan_.size())
+                    slot = make_matrix(static_cast<std::size_t>(plan_.rows()), static_cast<std::size_t>(plan_.cols()),
+                                       s.where);
+                plan_.run(slot.real.data());
+                slot.rows = plan_.rows();
+                slot.cols = plan_.cols();
+                slot.logical = plan_.logical();
                 if (s.show) display(out_, slot, digits_, s.targets[0]);
                 return Flow::Normal;
             }
@@ -535,7 +491,7 @@ bool Interpreter::try_scalar(const Expr &e, ScalarResult &r) {
             r = {double(r.value == 0), true};
         return true;
     case Expr::Kind::Chain: {
-        const Op first = e.ops.front().op;
+        const Op first = e.op_at(0);
         if (first == Op::AndAnd || first == Op::OrOr) return false;
         if (first == Op::Pow || first == Op::ElPow) {
             // Right to left, like eval_chain; the operands are read first, left to right.
@@ -546,15 +502,15 @@ bool Interpreter::try_scalar(const Expr &e, ScalarResult &r) {
                 v[i] = a.value;
             }
             double acc = v.back();
-            for (std::size_t i = e.ops.size(); i-- > 0;) acc = apply_scalar(e.ops[i].op, v[i], acc);
+            for (std::size_t i = e.op_count(); i-- > 0;) acc = apply_scalar(e.op_at(i), v[i], acc);
             r = {acc, false};
             return true;
         }
         if (!try_scalar(*e.args[0], r)) return false;
-        for (std::size_t i = 0; i < e.ops.size(); ++i) {
+        for (std::size_t i = 0; i < e.op_count(); ++i) {
             ScalarResult b;
             if (!try_scalar(*e.args[i + 1], b)) return false;
-            r = {apply_scalar(e.ops[i].op, r.value, b.value), is_comparison(e.ops[i].op)};
+            r = {apply_scalar(e.op_at(i), r.value, b.value), is_comparison(e.op_at(i))};
         }
         return true;
     }
@@ -619,7 +575,13 @@ Value Interpreter::eval_end(const Expr &e) {
 }
 
 Value Interpreter::eval_chain(const Expr &e) {
-    const Op first = e.ops.front().op;
+    if (plan_.plan(e, vars_)) {
+        Value r = make_matrix(static_cast<std::size_t>(plan_.rows()), static_cast<std::size_t>(plan_.cols()), e.where);
+        plan_.run(r.real.data());
+        r.logical = plan_.logical();
+        return r;
+    }
+    const Op first = e.op_at(0);
     if (first == Op::AndAnd || first == Op::OrOr) {
         // Short-circuit: the first operand that decides gives the result.
         for (std::size_t i = 0; i < e.args.size(); ++i) {
@@ -639,23 +601,23 @@ Value Interpreter::eval_chain(const Expr &e) {
         Value scratch;
         const Value &lhs = eval_ref(*e.args[0], scratch);
         Value acc;
-        for (std::size_t i = 0; i < e.ops.size(); ++i) {
+        for (std::size_t i = 0; i < e.op_count(); ++i) {
             Value rhs_scratch;
             const Value &rhs = eval_ref(*e.args[i + 1], rhs_scratch);
             const Value &a = i == 0 ? lhs : acc;
             if (is_scalar(a) && is_scalar(rhs)) {
                 // Scalars, the common case in loops: no buffers are made or freed.
-                const double x = apply_scalar(e.ops[i].op, a.real[0], rhs.real[0]);
+                const double x = apply_scalar(e.op_at(i), a.real[0], rhs.real[0]);
                 if (i == 0)
                     acc = Value::scalar(x);
                 else
                     acc.real[0] = x;
-                acc.logical = is_comparison(e.ops[i].op);
+                acc.logical = is_comparison(e.op_at(i));
                 continue;
             }
             // A temporary operand lends its buffer to the result.
             Value *reuse = i > 0 ? &acc : &lhs == &scratch ? &scratch : &rhs == &rhs_scratch ? &rhs_scratch : nullptr;
-            acc = binary(a, rhs, e.ops[i].op, e.ops[i].where, reuse);
+            acc = binary(a, rhs, e.op_at(i), e.op_where(i), reuse);
         }
         return acc;
     }
@@ -664,7 +626,7 @@ Value Interpreter::eval_chain(const Expr &e) {
     v.reserve(e.args.size());
     for (const ExprPtr &a : e.args) v.push_back(eval(*a));
     Value acc = std::move(v.back());
-    for (std::size_t i = e.ops.size(); i-- > 0;) acc = binary(v[i], acc, e.ops[i].op, e.ops[i].where, &acc);
+    for (std::size_t i = e.op_count(); i-- > 0;) acc = binary(v[i], acc, e.op_at(i), e.op_where(i), &acc);
     return acc;
 }
 

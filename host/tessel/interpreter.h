@@ -13,6 +13,7 @@
 #include <tessel/host_runtime.h>
 
 #include "ast.h"
+#include "elementwise.h"
 #include "error.h"
 
 namespace tessel {
@@ -126,6 +127,7 @@ private:
     int digits_ = 10;
     int exit_code_ = 0;
     std::optional<std::chrono::steady_clock::time_point> tic_;
+    ElementwisePlan plan_;  // made afresh for each element-wise expression
 };
 
 }  // namespace tessel

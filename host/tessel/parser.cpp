@@ -77,7 +77,7 @@ void Expr::operator delete(void *node, std::size_t size) noexcept {
 
 class Parser::Impl {
 public:
-    explicit Impl(std::string_view source) : lexer_(source) {}
+    Impl(std::string_view source, Parser::Keep keep) : lexer_(source), keep_(keep) {}
 
     std::optional<Statement> next() {
         for (;;) {
@@ -372,7 +372,9 @@ private:
             close(Tok::RParen);
         }
         end_head();
+        ++functions_;
         f->body = block(head.where, "function");
+        --functions_;
         close_block("endfunction", head.where, "function");
         return f;
     }
@@ -495,15 +497,19 @@ private:
 
     // Appends `op rhs` to a left-to-right chain, starting a new chain unless `lhs` already is
     // one of the same level (a parenthesised `(a-b)-c` joins `a-b-c`, which is the same).
-    static void extend(ExprPtr &lhs, const Token &op, ExprPtr rhs, Op o) {
-        const bool joins = lhs->kind == Expr::Kind::Chain && level(lhs->ops.front().op) == level(o);
+    void extend(ExprPtr &lhs, const Token &op, ExprPtr rhs, Op o) {
+        const bool joins = lhs->kind == Expr::Kind::Chain && level(lhs->op_at(0)) == level(o);
         if (!joins) {
             auto chain = node(Expr::Kind::Chain, lhs->where);
             chain->args.push_back(std::move(lhs));
             lhs = std::move(chain);
         }
-        lhs->ops.push_back({o, op.where});
-        lhs->args.push_back(std::move(rhs));
+        rhs->joined_by = o;
+        rhs->joined_at = op.where;
+        if (keep_ == Parser::Keep::FunctionsOnly && functions_ == 0 && lhs->args.size() == 2)
+            lhs->args.back() = std::move(rhs);
+        else
+            lhs->args.push_back(std::move(rhs));
     }
 
     // One chain of the binary level `lv` (0..4 here; 5 and 6 below the ranges).
@@ -574,9 +580,11 @@ private:
         chain->args.push_back(std::move(base));
         while (peek().kind == Tok::Caret || peek().kind == Tok::DotCaret) {
             Token op = advance();
-            chain->ops.push_back({op.kind == Tok::Caret ? Op::Pow : Op::ElPow, op.where});
             Tok k = peek().kind;
-            chain->args.push_back(k == Tok::Plus || k == Tok::Minus || k == Tok::Not ? unary() : transposed());
+            ExprPtr exponent = k == Tok::Plus || k == Tok::Minus || k == Tok::Not ? unary() : transposed();
+            exponent->joined_by = op.kind == Tok::Caret ? Op::Pow : Op::ElPow;
+            exponent->joined_at = op.where;
+            chain->args.push_back(std::move(exponent));
         }
         return chain;
     }
@@ -719,6 +727,8 @@ private:
     }
 
     Lexer lexer_;
+    Parser::Keep keep_;
+    int functions_ = 0;  // definitions being read
     std::deque<Token> buf_;
     std::vector<Open> open_;
     int depth_ = 0;
@@ -727,7 +737,7 @@ private:
     int blocks_ = 0;
 };
 
-Parser::Parser(std::string_view source) : impl_(std::make_unique<Impl>(source)) {}
+Parser::Parser(std::string_view source, Keep keep) : impl_(std::make_unique<Impl>(source, keep)) {}
 Parser::~Parser() = default;
 std::optional<Statement> Parser::next() { return impl_->next(); }
 

@@ -11,7 +11,12 @@ namespace tessel {
 
 class Parser {
 public:
-    explicit Parser(std::string_view source);
+    // A check of the syntax keeps whole only the functions it defines: of the statements
+    // outside them a chain keeps its first and last operand, so that checking a long
+    // expression needs no memory in proportion to it. The errors are the same.
+    enum class Keep { Everything, FunctionsOnly };
+
+    explicit Parser(std::string_view source, Keep keep = Keep::Everything);
     ~Parser();
     Parser(const Parser &) = delete;
     Parser &operator=(const Parser &) = delete;

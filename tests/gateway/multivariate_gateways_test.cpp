@@ -82,7 +82,7 @@ TEST_F(VectorGateways, GrandmnRefusingCovDrawsNothing) {
     // The library's reason is the error, not a console line.
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, "kelvo_grandmn: Rand: COV not positive definite\n");
+    EXPECT_EQ(result.error, "kelvo_grandmn: COV not positive definite\n");
     EXPECT_EQ(mt_state(), before);
 }
 
