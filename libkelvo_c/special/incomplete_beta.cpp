@@ -158,9 +158,9 @@ double power_series(double av, double bv, DoubleDouble x, double eps, const Beta
 
     const double tol = eps / av;
     // b = 1 (the integer shapes of the discrete laws reduce to it): the first term's factor
-    // 1 - b/n is 0, so is every term, and the loop below would end after it with the result
-    // times 1 + a 0 = 1.
-    if (bv == 1.0 && tol >= 0.0 && std::isfinite(av)) return result;
+    // 1 - b/n is 0, so is every term at a finite x, and the loop below would end after it
+    // with the result times 1 + a 0 = 1.
+    if (bv == 1.0 && tol >= 0.0 && std::isfinite(av) && std::isfinite(xv)) return result;
     double sum = 0.0;
     double n = 0.0;
     double c = 1.0;
