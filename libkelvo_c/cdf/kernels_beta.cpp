@@ -102,15 +102,18 @@ constexpr double kPointMassShape = 1e34;
 }
 
 // I_x(a, b) and its complement, 0 < x < 1, at the variable x = x.hi + x.lo (y likewise): the
-// ratio, or the limits of the law for shapes near the largest double.
-void beta_ratio(double a, double b, BetaVariable v, double *lower, double *upper) {
-    double x = v.x.hi, y = v.y.hi;
+// ratio, or the limits of the law for shapes near the largest double. The variable comes as its
+// two pairs, which travel in registers: a BetaVariable by value goes through memory, stored in
+// halves and loaded whole, a load the processor cannot forward from the stores (measured: 2% of
+// a binomial P).
+void beta_ratio(double a, double b, DoubleDouble vx, DoubleDouble vy, double *lower, double *upper) {
+    double x = vx.hi, y = vy.hi;
     if (std::min(a, b) > kPointMassShape) {
         kelvo::special::point_mass_ratio(a, b, x, y, lower, upper);
         return;
     }
     int ierr = 0;
-    kelvo::special::beta_ratio_exact(a, b, v.x, v.y, lower, upper, &ierr);
+    kelvo::special::beta_ratio_exact(a, b, vx, vy, lower, upper, &ierr);
     if (std::isnan(*lower) && !std::isnan(a + b + x + y)) gamma_law_tails(a, b, x, y, lower, upper);
 }
 
@@ -124,7 +127,7 @@ void cumulative_beta_at(BetaVariable v, double a, double b, double *w, double *w
         *w = 1.0;
         *w1 = 0.0;
     } else {
-        beta_ratio(a, b, v, w, w1);
+        beta_ratio(a, b, v.x, v.y, w, w1);
     }
 }
 
@@ -314,7 +317,8 @@ int cumf_(double *f, double *dfn, double *dfd, double *cum, double *ccum) {
     } else if (by < kSmallestNormal) {
         underflowed_ratio(b, a, *dfn, *f, *dfd, 1.0, b * *f, cum, ccum);
     } else {
-        beta_ratio(a, b, f_beta_variable(*f, *dfn, *dfd, bx, by), ccum, cum);
+        const BetaVariable v = f_beta_variable(*f, *dfn, *dfd, bx, by);
+        beta_ratio(a, b, v.x, v.y, ccum, cum);
     }
     return 0;
 }

@@ -82,9 +82,9 @@ double prefactor(int mu, double a, double b, double x, double y, double x_lo, do
         const double ax = a * lnx + a * lnx_lo;
         const double by = b * lny + b * lny_lo;
         const bool plain = std::fabs(ax) + std::fabs(by) <= kPlainExponentLimit;
-        auto minus = [&](double u) {
-            const double arg = (ax + by) - u;
-            if (plain || arg + mu < -710.0) return DoubleDouble{arg, 0.0};
+        // The double-double form out of line and the plain one inline, so that the usual
+        // plain path costs no call.
+        auto double_length_minus = [&] [[gnu::noinline]] (double u) {
             constexpr double half_limit = 0.5 * kPlainExponentLimit;
             const DoubleDouble ax_dd =
                 std::fabs(ax) <= half_limit
@@ -94,6 +94,11 @@ double prefactor(int mu, double a, double b, double x, double y, double x_lo, do
                                            ? DoubleDouble{by, 0.0}
                                            : dd_scale(x <= 0.375 ? dd_log1p({-x, -x_lo}) : dd_log({y, y_lo}), b);
             return dd_add(dd_add(ax_dd, by_dd), {-u, 0.0});
+        };
+        auto minus = [&] [[gnu::always_inline]] (double u) {
+            const double arg = (ax + by) - u;
+            if (plain || arg + mu < -710.0) return DoubleDouble{arg, 0.0};
+            return double_length_minus(u);
         };
         if (a0 >= 1.0) return exp_mu_dd(minus(terms.log_part));
 

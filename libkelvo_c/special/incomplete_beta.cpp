@@ -156,10 +156,14 @@ double power_series(double av, double bv, DoubleDouble x, double eps, const Beta
     }
     if (result == 0.0 || av <= 0.1 * eps) return result;
 
+    const double tol = eps / av;
+    // b = 1 (the integer shapes of the discrete laws reduce to it): the first term's factor
+    // 1 - b/n is 0, so is every term at a finite x, and the loop below would end after it
+    // with the result times 1 + a 0 = 1.
+    if (bv == 1.0 && tol >= 0.0 && std::isfinite(av) && std::isfinite(xv)) return result;
     double sum = 0.0;
     double n = 0.0;
     double c = 1.0;
-    const double tol = eps / av;
     double w;
     int terms = 0;
     do {
@@ -688,10 +692,13 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
         }
         // Every sum and series below is at the shapes (a0, b0), in one order or the other.
         const BetaShapeTerms terms = beta_shape_terms(a0, b0);
-        lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps, terms);
         if (x0 <= 0.7) {
-            lower += power_series(a0, b0, {x0, x0_lo}, eps, terms);
+            // The series first: it does not wait on the recurrence's divisions, and its
+            // exponentials then overlap them (the sum is the same either way round).
+            const double series = power_series(a0, b0, {x0, x0_lo}, eps, terms);
+            lower = series + recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps, terms);
         } else {
+            lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps, terms);
             if (a0 <= 15.0) {
                 lower += recurrence_sum(a0, b0, {x0, x0_lo}, {y0, y0_lo}, 20, eps, terms);
                 a0 += 20.0;

@@ -188,6 +188,12 @@ TEST(IncompleteBeta, CapsAndNonFiniteArgumentsReturn) {
         EXPECT_TRUE(std::isnan(bfrac_(&a, &b, &x, &y, &lambda, &negative)));
         double sa = 0.5, sb = 0.5, sx = 1.0;
         EXPECT_TRUE(std::isnan(bpser_(&sa, &sb, &sx, &zero)));
+        // At b = 1 every term after the leading factor is 0, which a negative tolerance still
+        // does not accept; nor is it 0 at an infinite x.
+        double ia = 3.0, ib = 1.0, ix = 0.3, eps = 1e-15;
+        EXPECT_TRUE(std::isnan(bpser_(&ia, &ib, &ix, &negative)));
+        ix = inf;
+        EXPECT_TRUE(std::isnan(bpser_(&ia, &ib, &ix, &eps)));
         // bup_ needs a positive count.
         for (int n : {0, -5, std::numeric_limits<int>::min()}) {
             double eps = 1e-15;
