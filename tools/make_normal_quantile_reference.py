@@ -104,6 +104,10 @@ for region, dfs in (("df>=30", (30, 100, 1000, 1e6)), ("df10-30", (10, 15, 20)),
 for tail in (5e-324, 1e-321, 1e-315, 1e-310, 2.2e-308):
     for upper in (False, True):
         jobs.append(("dinvnr", "subnormal", pair(tail, upper)))
+# About the smallest normalized double, where the kernel's tail is cut to 0.
+for tail in (2.2250738585072014e-308, 2.2250738585072024e-308, 2.2251e-308, 1e-307, 1e-300):
+    for upper in (False, True):
+        jobs.append(("dinvnr", "smallest", pair(tail, upper)))
 
 if __name__ == "__main__":
     with pool() as workers:
