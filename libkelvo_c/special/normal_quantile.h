@@ -55,6 +55,19 @@ inline double far_tail_correction(double y) {
     return polynomial(c, 6, (y - 24.1) / 14.6);
 }
 
+// About the centre, for pp = 1/2 + r with -0.485 <= r (pp >= 0.015): x = r N(r^2)/D(r^2), a
+// rational of degree 4 over 4 within 7.2e-7 of the quantile, which spares the logarithm and
+// square root of AS 70's start (tools/make_normal_central_start.py).
+constexpr double kCentralStartFrom = 0.015;
+inline double central_start(double r) {
+    constexpr double num[5] = {2.5066287315983122, -25.180427013020804, 85.63623296793696, -107.81140684317236,
+                               31.6400662300643};
+    constexpr double den[5] = {1.0, -11.092689367022265, 43.475224924344666, -69.20795473339302,
+                               35.27421036577052};
+    const double w = r * r;
+    return r * polynomial(num, 5, w) / polynomial(den, 5, w);
+}
+
 // The corrected AS 70 start for the lower tail pp <= 1/2, from log pp: within 1.5e-8 of the
 // quantile down to pp = 1e-20 and within 9.2e-8 beyond.
 inline double lower_start(double log_pp) {
@@ -88,8 +101,8 @@ inline double quantile_by_newton(double p, double q) {
     return lower ? strtx : -strtx;
 }
 
-// x with Phi(x) = p from the smaller tail pp of p and q: the corrected AS 70 start x0, then
-// one step of Halley's method on the kernel, x0 - n/(1 + x0 n/2) with n = (Phi(x0) - pp)/phi(x0).
+// x with Phi(x) = p from the smaller tail pp of p and q: a start x0, central or AS 70's
+// corrected, then one step of Halley's method on the kernel, x0 - n/(1 + x0 n/2) with n = (Phi(x0) - pp)/phi(x0).
 // From a start within e its error is about (x^2/12 + 1/6) e^3, below 1e-17 of x at every depth,
 // so what remains is the kernel's own. In the central range Phi(x0) - pp is taken as
 // (Phi(x0) - 1/2) - (pp - 1/2), both exact to their last bit (pp >= 1/4 there), rather than
@@ -104,8 +117,9 @@ inline double quantile(double p, double q) {
     const double pp = lower ? p : q;
     if (pp == 0.5) return 0.0;
     if (!(pp > 0.0 && pp < 1.0)) return std::numeric_limits<double>::quiet_NaN();
-    const double log_pp = std::log(pp);
-    const double x0 = lower_start(log_pp);
+    const bool central = pp >= kCentralStartFrom;
+    const double log_pp = central ? 0.0 : std::log(pp);
+    const double x0 = central ? central_start(pp - 0.5) : lower_start(log_pp);
     double x;
     if (x0 >= -kFirstRangeEnd) {
         const double n = (central_offset(x0) - (pp - 0.5)) / (r2pi * std::exp(-0.5 * x0 * x0));
