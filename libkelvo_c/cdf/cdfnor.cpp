@@ -42,6 +42,12 @@ extern "C" int cdfnor_(int *which, double *p, double *q, double *x, double *mean
                        double *bound) {
     *status = 0;
     const int w = *which;
+    // P and Q from arguments in range, the common call, before the general checks: those
+    // leave only which 1 with a NaN argument or an SD out of range, and report it.
+    if (w == 1 && *sd > 0.0 && !std::isnan(*x) && !std::isnan(*mean)) {
+        kelvo::special::normal::normal_kernel((*x - *mean) / *sd, p, q);
+        return 0;
+    }
     if (which_out_of_range(w, 4, status, bound)) return 0;
     if (nan_argument<5>({p, q, x, mean, sd}, kComputed[w], 0, status)) return 0;
 
@@ -51,10 +57,6 @@ extern "C" int cdfnor_(int *which, double *p, double *q, double *x, double *mean
     }
     if (w != 4 && *sd <= 0.0) return out_of_range(-6, 0.0, status, bound);
 
-    if (w == 1) {
-        kelvo::special::normal::normal_kernel((*x - *mean) / *sd, p, q);
-        return 0;
-    }
     const double z = kelvo::special::normal::quantile(*p, *q);
     if (w == 2)
         *x = *sd * z + *mean;
