@@ -101,6 +101,10 @@ inline double quantile_by_newton(double p, double q) {
     return lower ? strtx : -strtx;
 }
 
+// Halley's step for Phi(x) = pp from x0, with d = Phi(x0) - pp and the density phi(x0):
+// x0 - n/(1 + x0 n/2) for n = d/phi, as one quotient (phi'/phi = -x).
+inline double halley_step(double x0, double d, double density) { return x0 - d / (density + 0.5 * x0 * d); }
+
 // x with Phi(x) = p from the smaller tail pp of p and q: a start x0, central or AS 70's
 // corrected, then one step of Halley's method on the kernel, x0 - n/(1 + x0 n/2) with n = (Phi(x0) - pp)/phi(x0).
 // From a start within e its error is about (x^2/12 + 1/6) e^3, below 1e-17 of x at every depth,
@@ -122,16 +126,14 @@ inline double quantile(double p, double q) {
     const double x0 = central ? central_start(pp - 0.5) : lower_start(log_pp);
     double x;
     if (x0 >= -kFirstRangeEnd) {
-        const double n = (central_offset(x0) - (pp - 0.5)) / (r2pi * std::exp(-0.5 * x0 * x0));
-        x = x0 - n / (1.0 + 0.5 * x0 * n);
+        x = halley_step(x0, central_offset(x0) - (pp - 0.5), r2pi * std::exp(-0.5 * x0 * x0));
     } else {
         double cum = 0.0;
         double ccum;
         double gauss = 0.0;
         if (pp >= kSmallest) gauss = normal_kernel_and_gaussian(x0, &cum, &ccum);
         if (cum > 0.0) {
-            const double n = (cum - pp) / (r2pi * gauss);
-            x = x0 - n / (1.0 + 0.5 * x0 * n);
+            x = halley_step(x0, cum - pp, r2pi * gauss);
         } else {
             const double ratio = tail_over_gaussian(x0);
             x = x0 - (std::log(ratio) - 0.5 * x0 * x0 - log_pp) * ratio / r2pi;
