@@ -62,8 +62,7 @@ constexpr double kCentralStartFrom = 0.015;
 inline double central_start(double r) {
     constexpr double num[5] = {2.5066287315983122, -25.180427013020804, 85.63623296793696, -107.81140684317236,
                                31.6400662300643};
-    constexpr double den[5] = {1.0, -11.092689367022265, 43.475224924344666, -69.20795473339302,
-                               35.27421036577052};
+    constexpr double den[5] = {1.0, -11.092689367022265, 43.475224924344666, -69.20795473339302, 35.27421036577052};
     const double w = r * r;
     return r * polynomial(num, 5, w) / polynomial(den, 5, w);
 }
@@ -106,15 +105,15 @@ inline double quantile_by_newton(double p, double q) {
 inline double halley_step(double x0, double d, double density) { return x0 - d / (density + 0.5 * x0 * d); }
 
 // x with Phi(x) = p from the smaller tail pp of p and q: a start x0, central or AS 70's
-// corrected, then one step of Halley's method on the kernel, x0 - n/(1 + x0 n/2) with n = (Phi(x0) - pp)/phi(x0).
-// From a start within e its error is about (x^2/12 + 1/6) e^3, below 1e-17 of x at every depth,
-// so what remains is the kernel's own. In the central range Phi(x0) - pp is taken as
-// (Phi(x0) - 1/2) - (pp - 1/2), both exact to their last bit (pp >= 1/4 there), rather than
-// from Phi(x0) rounded near 1/2; elsewhere the density takes the Gaussian factor the kernel
-// formed. Where the kernel's tail is 0 (pp below the smallest normalized double, or x0 so near
-// it that Phi(x0) is) the step is Newton's on log Phi, log Phi(x) = log T(x) - x^2/2 with T
-// Cody's tail ratio, whose derivative is phi/Phi = 1/(sqrt(2 pi) T); from within 9.2e-8 it
-// leaves 1e-16. Outside 0 < pp < 1 (no probability) the result is NaN.
+// corrected, then one step of Halley's method on the kernel. From a start within e the step
+// leaves about (x^2/12 + 1/6) e^3, below 1e-17 of x at every depth, so what remains is the
+// kernel's own error. In the central range Phi(x0) - pp is taken as (Phi(x0) - 1/2) -
+// (pp - 1/2), both exact to their last bit (pp >= 1/4 there), rather than from Phi(x0) rounded
+// near 1/2; elsewhere the density takes the Gaussian factor the kernel formed. Where the
+// kernel's tail is 0 (pp below the smallest normalized double, or x0 so near it that Phi(x0)
+// is) the step is Newton's on log Phi(x) = log T(x) - x^2/2, with T Cody's tail ratio and
+// derivative phi/Phi = 1/(sqrt(2 pi) T); from within 9.2e-8 it leaves about 1e-16 in x.
+// Outside 0 < pp < 1 (no probability) the result is NaN.
 inline double quantile(double p, double q) {
     constexpr double r2pi = 0.3989422804014326;  // 1/sqrt(2 pi)
     const bool lower = p <= q;
