@@ -104,6 +104,17 @@ for region, dfs in (("df>=30", (30, 100, 1000, 1e6)), ("df10-30", (10, 15, 20)),
 for tail in (5e-324, 1e-321, 1e-315, 1e-310, 2.2e-308):
     for upper in (False, True):
         jobs.append(("dinvnr", "subnormal", pair(tail, upper)))
+# On either side of where the quantile changes its start (p = 0.015, and x = -9.6 where the far
+# tail's correction begins) and the kernel its range (x = -0.66291 and -5.656854248).
+with mp.workdps(40):
+    seams = [0.015] + [float(mp.ncdf(x)) for x in (-0.66291, -5.656854248, -9.6)]
+for tail in seams:
+    for t in (math.nextafter(tail, 0.0), tail, math.nextafter(tail, 1.0)):
+        jobs.append(("dinvnr", "seams", pair(t, False)))
+# About the smallest normalized double, where the kernel's tail is cut to 0.
+for tail in (2.2250738585072014e-308, 2.2250738585072024e-308, 2.2251e-308, 1e-307, 1e-300):
+    for upper in (False, True):
+        jobs.append(("dinvnr", "smallest", pair(tail, upper)))
 
 if __name__ == "__main__":
     with pool() as workers:

@@ -42,6 +42,17 @@ extern "C" int cdfnor_(int *which, double *p, double *q, double *x, double *mean
                        double *bound) {
     *status = 0;
     const int w = *which;
+    // The common calls, P and Q or X from arguments in range, before the general checks (a
+    // tenth of the time of X): those are left only with what they refuse or return as NaN.
+    if (w == 1 && *sd > 0.0 && !std::isnan(*x) && !std::isnan(*mean)) {
+        kelvo::special::normal::normal_kernel((*x - *mean) / *sd, p, q);
+        return 0;
+    }
+    if (w == 2 && *sd > 0.0 && !std::isnan(*mean) && *p > 0.0 && *p <= 1.0 && *q > 0.0 && *q <= 1.0 &&
+        !differs_from_one(*p + *q)) {
+        *x = *sd * kelvo::special::normal::quantile(*p, *q) + *mean;
+        return 0;
+    }
     if (which_out_of_range(w, 4, status, bound)) return 0;
     if (nan_argument<5>({p, q, x, mean, sd}, kComputed[w], 0, status)) return 0;
 
@@ -51,14 +62,8 @@ extern "C" int cdfnor_(int *which, double *p, double *q, double *x, double *mean
     }
     if (w != 4 && *sd <= 0.0) return out_of_range(-6, 0.0, status, bound);
 
-    if (w == 1) {
-        kelvo::special::normal::normal_kernel((*x - *mean) / *sd, p, q);
-        return 0;
-    }
     const double z = kelvo::special::normal::quantile(*p, *q);
-    if (w == 2)
-        *x = *sd * z + *mean;
-    else if (w == 3)
+    if (w == 3)
         *mean = *x - z * *sd;
     else
         solve_sd(*x, *mean, z, sd, status, bound);

@@ -42,12 +42,14 @@ constexpr double kNoTail = 40.0;
 constexpr double kHalfPrecision = std::numeric_limits<double>::epsilon() / 2;
 constexpr double kSmallest = std::numeric_limits<double>::min();
 
-// exp(-v^2/2) * r with the exponent split at k = trunc(1.6 v)/1.6, both factors by exp.
-inline double gaussian_times_direct(double v, double r) {
+// exp(-v^2/2) with the exponent split at k = trunc(1.6 v)/1.6, both factors by exp.
+inline double gaussian_direct(double v) {
     double k = std::trunc(v * 1.6) / 1.6;
     double u = (v - k) * (v + k);
-    return std::exp(-k * k * 0.5) * std::exp(-u * 0.5) * r;
+    return std::exp(-k * k * 0.5) * std::exp(-u * 0.5);
 }
+
+inline double gaussian_times_direct(double v, double r) { return gaussian_direct(v) * r; }
 
 // Below |v| = kNoTail, trunc(1.6 |v|) is one of 64 integers n. For each, k = n/1.6 and
 // exp(-k^2/2) are kept, formed by the same division and the same exp as above, so that the
@@ -75,17 +77,42 @@ inline GaussianSplit make_gaussian_split() {
 
 inline const GaussianSplit gaussian_split = make_gaussian_split();
 
-// gaussian_times_direct(v, r) with its first exponential taken from the table. The split
-// depends on |v| only (negating v negates k and leaves both factors as they are). Off the
-// table (a NaN v; the kernel itself stops at kNoTail) it goes the direct way.
-inline double gaussian_times(double v, double r) {
+// gaussian_direct(v) with its first exponential taken from the table. The split depends on
+// |v| only (negating v negates k and leaves both factors as they are). Off the table (a NaN
+// v; the kernel itself stops at kNoTail) it goes the direct way.
+inline double gaussian(double v) {
     const double y = std::fabs(v);
     const double scaled = y * 1.6;
-    if (!(scaled < kSplitPoints)) return gaussian_times_direct(v, r);
+    if (!(scaled < kSplitPoints)) return gaussian_direct(v);
     const int n = static_cast<int>(scaled);
     const double k = gaussian_split.k[n];
     const double u = (y - k) * (y + k);
-    return gaussian_split.first_factor[n] * std::exp(-u * 0.5) * r;
+    return gaussian_split.first_factor[n] * std::exp(-u * 0.5);
+}
+
+inline double gaussian_times(double v, double r) { return gaussian(v) * r; }
+
+// Beyond kSecondRangeEnd, the tail beyond |z| over exp(-z^2/2): Cody's rational in 1/z^2.
+inline double tail_over_gaussian(double z) {
+    const double s = 1.0 / (z * z);
+    double num = p[5] * s, den = s;
+    for (int i = 0; i < 4; ++i) {
+        num = (num + p[i]) * s;
+        den = (den + q[i]) * s;
+    }
+    const double r = s * (num + p[4]) / (den + q[4]);
+    return (kOneOverSqrtTwoPi - r) / std::fabs(z);
+}
+
+// Up to kFirstRangeEnd, Phi(z) - 1/2: Cody's rational in z^2 times z.
+inline double central_offset(double z) {
+    double s = std::fabs(z) > kHalfPrecision ? z * z : 0.0;
+    double num = a[4] * s, den = s;
+    for (int i = 0; i < 3; ++i) {
+        num = (num + a[i]) * s;
+        den = (den + b[i]) * s;
+    }
+    return z * (num + a[3]) / (den + b[3]);
 }
 
 // The tail r beyond |z| and its complement as Phi(z) and 1 - Phi(z), by the sign of z.
@@ -96,17 +123,14 @@ inline void assign_tails(double z, double r, double *result, double *ccum) {
     *ccum = upper ? r : rest;
 }
 
-// Phi(z) in *result and 1 - Phi(z) in *ccum; tails below the smallest normalized double are 0.
-inline void normal_kernel(double z, double *result, double *ccum) {
+// Phi(z) in *result and 1 - Phi(z) in *ccum, as normal_kernel gives them; returns the
+// Gaussian factor exp(-z^2/2) that the middle range and the tails form on the way, and 0
+// where none is formed (the central range, beyond kNoTail, a NaN z).
+inline double normal_kernel_and_gaussian(double z, double *result, double *ccum) {
     const double y = std::fabs(z);
+    double gauss = 0.0;
     if (y <= kFirstRangeEnd) {
-        double s = y > kHalfPrecision ? z * z : 0.0;
-        double num = a[4] * s, den = s;
-        for (int i = 0; i < 3; ++i) {
-            num = (num + a[i]) * s;
-            den = (den + b[i]) * s;
-        }
-        double t = z * (num + a[3]) / (den + b[3]);
+        const double t = central_offset(z);
         *result = 0.5 + t;
         *ccum = 0.5 - t;
     } else if (y <= kSecondRangeEnd) {
@@ -115,18 +139,13 @@ inline void normal_kernel(double z, double *result, double *ccum) {
             num = (num + g[i]) * y;
             den = (den + h[i]) * y;
         }
-        assign_tails(z, gaussian_times(y, (num + g[7]) / (den + h[7])), result, ccum);
+        gauss = gaussian(y);
+        assign_tails(z, gauss * ((num + g[7]) / (den + h[7])), result, ccum);
     } else if (!std::isnan(z)) {
         double r = 0.0;
         if (y < kNoTail) {
-            double s = 1.0 / (z * z);
-            double num = p[5] * s, den = s;
-            for (int i = 0; i < 4; ++i) {
-                num = (num + p[i]) * s;
-                den = (den + q[i]) * s;
-            }
-            r = s * (num + p[4]) / (den + q[4]);
-            r = gaussian_times(z, (kOneOverSqrtTwoPi - r) / y);
+            gauss = gaussian(z);
+            r = gauss * tail_over_gaussian(z);
         }
         assign_tails(z, r, result, ccum);
         // Only here can a tail fall below the smallest normalized double (in the middle
@@ -139,6 +158,10 @@ inline void normal_kernel(double z, double *result, double *ccum) {
         *result = -(z + 0.0);
         *ccum = *result;
     }
+    return gauss;
 }
+
+// Phi(z) in *result and 1 - Phi(z) in *ccum; tails below the smallest normalized double are 0.
+inline void normal_kernel(double z, double *result, double *ccum) { normal_kernel_and_gaussian(z, result, ccum); }
 
 }  // namespace kelvo::special::normal

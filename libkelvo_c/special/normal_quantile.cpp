@@ -1,5 +1,5 @@
 // Normal and Student's t quantile approximations: the normal quantile of normal_quantile.h
-// (AS 70 refined by Newton's method on the normal kernel), exported, and the expansion of the
+// (AS 70 refined by one Halley step on the normal kernel), exported, and the expansion of the
 // t quantile in powers of 1/df about the normal quantile (E. A. Cornish and R. A. Fisher,
 // 1937; the form of Abramowitz and Stegun 26.7.5).
 #include <cmath>
@@ -24,7 +24,7 @@ double dt1_(double *p, double *q, double *df) {
     };
     constexpr double denom[4] = {4.0, 96.0, 384.0, 92160.0};
     constexpr int ideg[4] = {2, 3, 4, 5};
-    const double x = std::fabs(normal::quantile(*p, *q));
+    const double x = std::fabs(normal::quantile_by_newton(*p, *q));
     double xx = x * x;
     double sum = x;
     double denpow = 1.0;

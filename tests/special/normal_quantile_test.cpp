@@ -24,14 +24,12 @@ double quantile(double p, double q) { return dinvnr_(&p, &q); }
 double start(double p) { return stvaln_(&p); }
 double t_start(double p, double q, double df) { return dt1_(&p, &q, &df); }
 
-// Relative error 1e-15 in the tails; about the centre (|x| <= 0.66) the error is absolute,
-// the absolute error of the normal kernel divided by the density. At subnormal p, where the
-// kernel's tail keeps fewer bits, measured 1.6e-9 (1.1e-5 before AS 70's start was corrected
-// in the far tail).
-TEST(NormalQuantileReference, NewtonRefinedQuantile) {
+// Relative error 1e-15 in the tails, subnormal p included; about the centre (|x| <= 0.66)
+// the error is absolute, the absolute error of the normal kernel divided by the density.
+TEST(NormalQuantileReference, HalleyRefinedQuantile) {
     expect_within(worst_by_region(reference_table("normal_quantile_reference.txt"), "dinvnr",
                                   [](const Args &a) { return Args{quantile(a[0], a[1])}; }, 0, {{"central"}}),
-                  "dinvnr", 1e-15, {{"central", 5e-16}, {"subnormal", 2e-9}});
+                  "dinvnr", 1e-15, {{"central", 5e-16}});
 }
 
 // AS 70 is a starting value, good to about 1.5e-8 in x (Odeh and Evans) for p >= 1e-20.
@@ -81,8 +79,11 @@ TEST(NormalQuantile, NonFiniteArgumentsReturn) {
     kelvo_test::returns_within(std::chrono::seconds(20), "quantiles with NaN and infinities", [] {
         for (double p : {nan, inf, -inf, 0.0, 1.0, -0.5, 2.0, 1e-320}) {
             const double q = 1.0 - p;
-            EXPECT_TRUE(std::isnan(quantile(p, q)) || std::isinf(quantile(p, q)) || std::fabs(quantile(p, q)) < 40)
-                << p;
+            // Only a pair with a tail strictly between 0 and 1 has a quantile.
+            if (p == 1e-320)
+                EXPECT_NEAR(quantile(p, q), -38.27, 0.01);
+            else
+                EXPECT_TRUE(std::isnan(quantile(p, q))) << p;
             start(p);
             for (double df : {nan, inf, 0.0, -1.0, 5.0}) t_start(p, q, df);
         }
