@@ -28,15 +28,58 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-constexpr double kHostileReals[] = {
-    kNaN, kInf, -kInf, 0.0, -0.0, 5e-324, -5e-324, DBL_MIN, -DBL_MIN, 1e-308, 1e-300, -1e-300,
-    1e300, -1e300, 1e308, -1e308, DBL_MAX, -DBL_MAX, 0x1p1023, 1e-50, 1e-15, DBL_EPSILON,
-    2147483647.0, 2147483648.0, -2147483648.0, -2147483649.0, 2147483646.0, 2147483562.0, 4294967295.0,
-    4294967296.0, 0x1p53, 0x1p63, 2e9, 1e10, 0.5, 1.0, -1.0, 1.0 - DBL_EPSILON / 2, 1.0 + DBL_EPSILON,
-    2.0, 3.0, 5.0, 10.0, 100.0, 1000.0, 0.25, 0.75, 0.999, 1e-5};
-constexpr int kHostileIntegers[] = {0, 1, -1, 2, 3, 5, 10, 37, 100, 101, 624, 625, 1000000,
-                                    INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1, 1 << 30, -(1 << 30),
-                                    2147483561, 1793065901};
+constexpr double kHostileReals[] = {kNaN,
+                                    kInf,
+                                    -kInf,
+                                    0.0,
+                                    -0.0,
+                                    5e-324,
+                                    -5e-324,
+                                    DBL_MIN,
+                                    -DBL_MIN,
+                                    1e-308,
+                                    1e-300,
+                                    -1e-300,
+                                    1e300,
+                                    -1e300,
+                                    1e308,
+                                    -1e308,
+                                    DBL_MAX,
+                                    -DBL_MAX,
+                                    0x1p1023,
+                                    1e-50,
+                                    1e-15,
+                                    DBL_EPSILON,
+                                    2147483647.0,
+                                    2147483648.0,
+                                    -2147483648.0,
+                                    -2147483649.0,
+                                    2147483646.0,
+                                    2147483562.0,
+                                    4294967295.0,
+                                    4294967296.0,
+                                    0x1p53,
+                                    0x1p63,
+                                    2e9,
+                                    1e10,
+                                    0.5,
+                                    1.0,
+                                    -1.0,
+                                    1.0 - DBL_EPSILON / 2,
+                                    1.0 + DBL_EPSILON,
+                                    2.0,
+                                    3.0,
+                                    5.0,
+                                    10.0,
+                                    100.0,
+                                    1000.0,
+                                    0.25,
+                                    0.75,
+                                    0.999,
+                                    1e-5};
+constexpr int kHostileIntegers[] = {0,       1,           -1,          2,       3,          5,          10,
+                                    37,      100,         101,         624,     625,        1000000,    INT_MAX,
+                                    INT_MIN, INT_MAX - 1, INT_MIN + 1, 1 << 30, -(1 << 30), 2147483561, 1793065901};
 constexpr int kRealTable = static_cast<int>(std::size(kHostileReals));
 constexpr int kIntegerTable = static_cast<int>(std::size(kHostileIntegers));
 
@@ -93,7 +136,8 @@ void note(const char *routine, std::initializer_list<double> arguments) {
             at += std::snprintf(call_under_way + at, sizeof call_under_way - at, "%s%.17g", separator, a);
         separator = ", ";
     }
-    if (at < static_cast<int>(sizeof call_under_way)) std::snprintf(call_under_way + at, sizeof call_under_way - at, ")");
+    if (at < static_cast<int>(sizeof call_under_way))
+        std::snprintf(call_under_way + at, sizeof call_under_way - at, ")");
 }
 
 [[noreturn]] void broken(const char *routine, const char *promise) {
@@ -123,52 +167,137 @@ struct Driver {
     std::array<bool, 5> paired;
     int whiches;
     void (*call)(int *which, double *a, int *status, double *bound);
+    // kelvo_<driver>_array over columns c[0] ... of count elements.
+    void (*array)(int which, std::int64_t count, double *const *c, int *status, double *bound, std::int64_t *failed);
     bool reads_q = true;  // the noncentral drivers take P alone
 };
 
 const Driver kDrivers[] = {
-    {"cdfbet_", 6, {0, 2, 4, 5}, {true, true, false, false}, 4,
-     [](int *w, double *a, int *s, double *b) { cdfbet_(w, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], s, b); }},
-    {"cdfbin_", 6, {0, 2, 3, 4}, {true, false, false, true}, 4,
-     [](int *w, double *a, int *s, double *b) { cdfbin_(w, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], s, b); }},
-    {"cdfchi_", 3, {0, 2, 3}, {true, false, false}, 3,
-     [](int *w, double *a, int *s, double *b) { cdfchi_(w, &a[0], &a[1], &a[2], &a[3], s, b); }},
-    {"cdfchn_", 5, {0, 2, 3, 4}, {true, false, false, false}, 4,
-     [](int *w, double *a, int *s, double *b) { cdfchn_(w, &a[0], &a[1], &a[2], &a[3], &a[4], s, b); }, false},
-    {"cdff_", 5, {0, 2, 3, 4}, {true, false, false, false}, 4,
-     [](int *w, double *a, int *s, double *b) { cdff_(w, &a[0], &a[1], &a[2], &a[3], &a[4], s, b); }},
-    {"cdffnc_", 6, {0, 2, 3, 4, 5}, {true, false, false, false, false}, 5,
-     [](int *w, double *a, int *s, double *b) { cdffnc_(w, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], s, b); },
+    {"cdfbet_",
+     6,
+     {0, 2, 4, 5},
+     {true, true, false, false},
+     4,
+     [](int *w, double *a, int *s, double *b) { cdfbet_(w, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], s, b); },
+     [](int w, std::int64_t n, double *const *c, int *s, double *b, std::int64_t *f) {
+         kelvo_cdfbet_array(w, n, c[0], c[1], c[2], c[3], c[4], c[5], s, b, f);
+     }},
+    {"cdfbin_",
+     6,
+     {0, 2, 3, 4},
+     {true, false, false, true},
+     4,
+     [](int *w, double *a, int *s, double *b) { cdfbin_(w, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], s, b); },
+     [](int w, std::int64_t n, double *const *c, int *s, double *b, std::int64_t *f) {
+         kelvo_cdfbin_array(w, n, c[0], c[1], c[2], c[3], c[4], c[5], s, b, f);
+     }},
+    {"cdfchi_",
+     4,
+     {0, 2, 3},
+     {true, false, false},
+     3,
+     [](int *w, double *a, int *s, double *b) { cdfchi_(w, &a[0], &a[1], &a[2], &a[3], s, b); },
+     [](int w, std::int64_t n, double *const *c, int *s, double *b, std::int64_t *f) {
+         kelvo_cdfchi_array(w, n, c[0], c[1], c[2], c[3], s, b, f);
+     }},
+    {"cdfchn_",
+     5,
+     {0, 2, 3, 4},
+     {true, false, false, false},
+     4,
+     [](int *w, double *a, int *s, double *b) { cdfchn_(w, &a[0], &a[1], &a[2], &a[3], &a[4], s, b); },
+     [](int w, std::int64_t n, double *const *c, int *s, double *b, std::int64_t *f) {
+         kelvo_cdfchn_array(w, n, c[0], c[1], c[2], c[3], c[4], s, b, f);
+     },
      false},
-    {"cdfgam_", 5, {0, 2, 3, 4}, {true, false, false, false}, 4,
-     [](int *w, double *a, int *s, double *b) { cdfgam_(w, &a[0], &a[1], &a[2], &a[3], &a[4], s, b); }},
-    {"cdfnbn_", 6, {0, 2, 3, 4}, {true, false, false, true}, 4,
-     [](int *w, double *a, int *s, double *b) { cdfnbn_(w, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], s, b); }},
-    {"cdfnor_", 5, {0, 2, 3, 4}, {true, false, false, false}, 4,
-     [](int *w, double *a, int *s, double *b) { cdfnor_(w, &a[0], &a[1], &a[2], &a[3], &a[4], s, b); }},
-    {"cdfpoi_", 4, {0, 2, 3}, {true, false, false}, 3,
-     [](int *w, double *a, int *s, double *b) { cdfpoi_(w, &a[0], &a[1], &a[2], &a[3], s, b); }},
-    {"cdft_", 4, {0, 2, 3}, {true, false, false}, 3,
-     [](int *w, double *a, int *s, double *b) { cdft_(w, &a[0], &a[1], &a[2], &a[3], s, b); }},
+    {"cdff_",
+     5,
+     {0, 2, 3, 4},
+     {true, false, false, false},
+     4,
+     [](int *w, double *a, int *s, double *b) { cdff_(w, &a[0], &a[1], &a[2], &a[3], &a[4], s, b); },
+     [](int w, std::int64_t n, double *const *c, int *s, double *b, std::int64_t *f) {
+         kelvo_cdff_array(w, n, c[0], c[1], c[2], c[3], c[4], s, b, f);
+     }},
+    {"cdffnc_",
+     6,
+     {0, 2, 3, 4, 5},
+     {true, false, false, false, false},
+     5,
+     [](int *w, double *a, int *s, double *b) { cdffnc_(w, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], s, b); },
+     [](int w, std::int64_t n, double *const *c, int *s, double *b, std::int64_t *f) {
+         kelvo_cdffnc_array(w, n, c[0], c[1], c[2], c[3], c[4], c[5], s, b, f);
+     },
+     false},
+    {"cdfgam_",
+     5,
+     {0, 2, 3, 4},
+     {true, false, false, false},
+     4,
+     [](int *w, double *a, int *s, double *b) { cdfgam_(w, &a[0], &a[1], &a[2], &a[3], &a[4], s, b); },
+     [](int w, std::int64_t n, double *const *c, int *s, double *b, std::int64_t *f) {
+         kelvo_cdfgam_array(w, n, c[0], c[1], c[2], c[3], c[4], s, b, f);
+     }},
+    {"cdfnbn_",
+     6,
+     {0, 2, 3, 4},
+     {true, false, false, true},
+     4,
+     [](int *w, double *a, int *s, double *b) { cdfnbn_(w, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], s, b); },
+     [](int w, std::int64_t n, double *const *c, int *s, double *b, std::int64_t *f) {
+         kelvo_cdfnbn_array(w, n, c[0], c[1], c[2], c[3], c[4], c[5], s, b, f);
+     }},
+    {"cdfnor_",
+     5,
+     {0, 2, 3, 4},
+     {true, false, false, false},
+     4,
+     [](int *w, double *a, int *s, double *b) { cdfnor_(w, &a[0], &a[1], &a[2], &a[3], &a[4], s, b); },
+     [](int w, std::int64_t n, double *const *c, int *s, double *b, std::int64_t *f) {
+         kelvo_cdfnor_array(w, n, c[0], c[1], c[2], c[3], c[4], s, b, f);
+     }},
+    {"cdfpoi_",
+     4,
+     {0, 2, 3},
+     {true, false, false},
+     3,
+     [](int *w, double *a, int *s, double *b) { cdfpoi_(w, &a[0], &a[1], &a[2], &a[3], s, b); },
+     [](int w, std::int64_t n, double *const *c, int *s, double *b, std::int64_t *f) {
+         kelvo_cdfpoi_array(w, n, c[0], c[1], c[2], c[3], s, b, f);
+     }},
+    {"cdft_",
+     4,
+     {0, 2, 3},
+     {true, false, false},
+     3,
+     [](int *w, double *a, int *s, double *b) { cdft_(w, &a[0], &a[1], &a[2], &a[3], s, b); },
+     [](int w, std::int64_t n, double *const *c, int *s, double *b, std::int64_t *f) {
+         kelvo_cdft_array(w, n, c[0], c[1], c[2], c[3], s, b, f);
+     }},
 };
+
+// The arguments of one call of d: P and Q, the driver's own, the second pair as often exact as not.
+void decode_driver_arguments(Input &in, const Driver &d, double *a) {
+    in.pair(a[0], a[1]);
+    for (int k = 2; k < d.arguments; ++k) a[k] = in.real();
+    for (int k = 1; k < d.whiches; ++k)
+        if (d.paired[k] && in.byte() & 1) a[d.computed[k] + 1] = 1 - a[d.computed[k]];
+}
+
+constexpr double kUnwritten = -12345.5;
 
 void call_driver(Input &in) {
     const Driver &d = kDrivers[in.byte() % std::size(kDrivers)];
     // which 0 and one past the last reach the refusal of *which.
     int which = in.byte() % (d.whiches + 2);
     double a[6] = {};
-    in.pair(a[0], a[1]);
-    for (int k = 2; k < d.arguments; ++k) a[k] = in.real();
-    // The drivers' second pair (X and Y, PR and OMPR) is as often exact as not.
-    for (int k = 1; k < d.whiches; ++k)
-        if (d.paired[k] && in.byte() & 1) a[d.computed[k] + 1] = 1 - a[d.computed[k]];
-    const double sentinel = -12345.5;
+    decode_driver_arguments(in, d, a);
     int status = 999;
-    double bound = sentinel;
+    double bound = kUnwritten;
     note(d.name, {double(which), a[0], a[1], a[2], a[3], a[4], a[5]});
     d.call(&which, a, &status, &bound);
     if (status != 0) return;
-    if (bound != sentinel) broken(d.name, "*bound written with status 0");
+    if (bound != kUnwritten) broken(d.name, "*bound written with status 0");
     if (which < 1 || which > d.whiches) broken(d.name, "status 0 for a which out of range");
     const int first = d.computed[which - 1];
     const int count = d.paired[which - 1] ? 2 : 1;
@@ -187,6 +316,44 @@ void call_driver(Input &in) {
     }
     for (int k = 1; k < d.whiches; ++k)
         if (d.paired[k]) check_pair(d.name, a[d.computed[k]], a[d.computed[k] + 1]);
+}
+
+// A driver over an array gives each element what the driver gives it alone, and stops at the
+// first element the driver refuses, with the driver's status and bound.
+void call_driver_array(Input &in) {
+    const Driver &d = kDrivers[in.byte() % std::size(kDrivers)];
+    const int which = in.byte() % (d.whiches + 2);
+    const int count = 1 + in.byte() % 4;
+    std::vector<std::array<double, 6>> elements(count);
+    for (auto &a : elements) decode_driver_arguments(in, d, a.data());
+    std::array<std::vector<double>, 6> columns;
+    std::array<double *, 6> c;
+    for (int k = 0; k < 6; ++k) {
+        for (const auto &a : elements) columns[k].push_back(a[k]);
+        c[k] = columns[k].data();
+    }
+    const auto &e0 = elements[0];
+    note(d.name, {double(which), double(count), e0[0], e0[1], e0[2], e0[3], e0[4], e0[5]});
+    int status = 999;
+    double bound = kUnwritten;
+    std::int64_t failed = -1;
+    d.array(which, count, c.data(), &status, &bound, &failed);
+    if (status == 0 ? failed != count : !(failed >= 0 && failed < count))
+        broken(d.name, "an array call's failed index does not fit its status");
+    for (std::int64_t e = 0; e < count && e <= failed; ++e) {
+        auto a = elements[e];
+        int w = which, alone = 999;
+        double alone_bound = kUnwritten;
+        d.call(&w, a.data(), &alone, &alone_bound);
+        if (e < failed) {
+            if (alone != 0) broken(d.name, "an array call passed an element the driver refuses");
+            for (int k = 0; k < d.arguments; ++k)
+                if (std::memcmp(&a[k], &columns[k][e], sizeof(double)) != 0)
+                    broken(d.name, "an array call's value differs from the driver's alone");
+        } else if (alone != status || std::memcmp(&alone_bound, &bound, sizeof bound) != 0) {
+            broken(d.name, "an array call's status or bound differs from the driver's alone");
+        }
+    }
 }
 
 // ---- Cumulative kernels and the ratios ---------------------------------------------------
@@ -310,6 +477,37 @@ void call_gaminv(Input &in) {
     if (ierr >= 0 && !(x >= 0)) broken("gaminv_", "ierr >= 0 with x negative or NaN");
 }
 
+// ---- Solvers -----------------------------------------------------------------------------------
+// A search or a zero finder with any set-up over F(x) = x - target ends within far more steps
+// than any solve needs.
+constexpr long kSolverSteps = 1000000;
+
+void call_solver(Input &in) {
+    double small = in.real(), big = in.real(), x = in.real(), target = in.real(), fval = 0;
+    int status = 0, below_range = 0, f_above = 0;
+    long steps = 0;
+    if (in.byte() & 1) {
+        double abs_step = in.real(), rel_step = in.real(), factor = in.real(), abs_tol = in.real(), rel_tol = in.real();
+        note("dstinv_ (small, big, abs_step, rel_step, factor, abs_tol, rel_tol, start, target)",
+             {small, big, abs_step, rel_step, factor, abs_tol, rel_tol, x, target});
+        dstinv_(&small, &big, &abs_step, &rel_step, &factor, &abs_tol, &rel_tol);
+        for (dinvr_(&status, &x, &fval, &below_range, &f_above); status == 1 && steps < kSolverSteps; ++steps) {
+            fval = x - target;
+            dinvr_(&status, &x, &fval, &below_range, &f_above);
+        }
+    } else {
+        double abs_tol = in.real(), rel_tol = in.real(), x_low = 0, x_high = 0;
+        note("dstzr_ (low, high, abs_tol, rel_tol, target)", {small, big, abs_tol, rel_tol, target});
+        dstzr_(&small, &big, &abs_tol, &rel_tol);
+        for (dzror_(&status, &x, &fval, &x_low, &x_high, &below_range, &f_above); status == 1 && steps < kSolverSteps;
+             ++steps) {
+            fval = x - target;
+            dzror_(&status, &x, &fval, &x_low, &x_high, &below_range, &f_above);
+        }
+    }
+    if (status == 1) broken("dinvr_ / dzror_", "a solve that does not end");
+}
+
 // ---- Deviates --------------------------------------------------------------------------------
 // A failure value (NaN, or -1 from the integer routines) must come without a draw from the
 // routines that refuse their parameters themselves: sgamma_, genbet_, igngeom, the integer
@@ -339,12 +537,8 @@ void call_deviate(Input &in) {
     const int routine = in.byte() % 18;
     note("deviate (p1, p2, p3, n)", {p1, p2, p3, double(n)});
     switch (routine) {
-    case 0:
-        name = "snorm_", x = snorm_(), in_domain = true, in_support = !std::isnan(x);
-        break;
-    case 1:
-        name = "sexpo_", x = sexpo_(), in_domain = true, in_support = x >= 0;
-        break;
+    case 0: name = "snorm_", x = snorm_(), in_domain = true, in_support = !std::isnan(x); break;
+    case 1: name = "sexpo_", x = sexpo_(), in_domain = true, in_support = x >= 0; break;
     case 2:
         name = "sgamma_", x = sgamma_(&p1), in_domain = p1 > 0 && p1 < kInf, in_support = x >= 0;
         failure = std::isnan(x);
@@ -360,9 +554,7 @@ void call_deviate(Input &in) {
         name = "gengam_", x = gengam_(&p1, &p2), in_domain = finite({p1, p2}) && p1 > 0 && p2 > 0;
         in_support = x >= 0;
         break;
-    case 6:
-        name = "genexp_", x = genexp_(&p1), in_domain = std::isfinite(p1) && p1 >= 0, in_support = x >= 0;
-        break;
+    case 6: name = "genexp_", x = genexp_(&p1), in_domain = std::isfinite(p1) && p1 >= 0, in_support = x >= 0; break;
     case 7:
         name = "genbet_", x = genbet_(&p1, &p2), in_domain = finite({p1, p2}) && p1 > 0 && p2 > 0;
         in_support = x >= 0 && x <= 1, failure = std::isnan(x);
@@ -457,9 +649,45 @@ void check_draws_match(const char *routine, int kind, const std::vector<double> 
     const int selected = get_current_generator();
     set_current_generator(kind);
     for (int k = 0; k < 4; ++k)
-        if (static_cast<double>(kelvo_generator_draw(copy)) != ignlgi()) broken(routine, "draws changed by a refused call");
+        if (static_cast<double>(kelvo_generator_draw(copy)) != ignlgi())
+            broken(routine, "draws changed by a refused call");
     set_current_generator(selected);
     kelvo_generator_free(copy);
+}
+
+// A generator object's refused seed or state leaves it drawing what its copy draws; nothing an
+// object does touches the process's generators.
+void call_object_seeding(Input &in) {
+    const Snapshot before = Snapshot::take();
+    const int kind = in.byte() % kelvo_fuzz::kGeneratorKinds;
+    kelvo_generator *g = kelvo_generator_create(kind);
+    for (int k = in.byte() % 4; k > 0; --k) kelvo_generator_draw(g);
+    kelvo_generator *copy = kelvo_generator_copy(g);
+    const int routine = in.byte() % 3;
+    note("object seed or state routine (kind, routine)", {double(kind), double(routine)});
+    int accepted = 1;
+    if (routine == 0) {
+        std::vector<double> seeds(kelvo_generator_seed_count(kind));
+        for (double &v : seeds) v = in.real();
+        accepted = kelvo_generator_seed(g, seeds.data());
+    } else if (routine == 1) {
+        std::vector<double> state(kelvo_generator_state_length(kind));
+        kelvo_generator_get_state(g, state.data());
+        for (int k = in.byte() % 4; k > 0; --k) state[static_cast<unsigned>(in.integer()) % state.size()] = in.real();
+        accepted = kelvo_generator_set_state(g, state.data());
+    } else {
+        const int v = in.integer();
+        double seeds[4];
+        for (double &x : seeds) x = in.real();
+        accepted = kelvo_generator_set_stream_seed(g, v, seeds);
+    }
+    if (!(Snapshot::take() == before)) broken("generator object", "an object's call changed a process generator");
+    if (!accepted)
+        for (int k = 0; k < 4; ++k)
+            if (kelvo_generator_draw(g) != kelvo_generator_draw(copy))
+                broken("generator object", "draws changed by a refused call");
+    kelvo_generator_free(copy);
+    kelvo_generator_free(g);
 }
 
 void call_seeding(Input &in) {
@@ -534,13 +762,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A short sequence of calls, so that set-ups kept between calls and a generator changed by
     // one call are met by the next.
     for (int calls = 0; calls < 16 && !in.empty(); ++calls) {
-        switch (in.byte() % 6) {
+        switch (in.byte() % 9) {
         case 0: call_driver(in); break;
         case 1: call_kernel(in); break;
         case 2: call_bratio(in); break;
         case 3: call_gaminv(in); break;
         case 4: call_deviate(in); break;
-        default: call_seeding(in); break;
+        case 5: call_seeding(in); break;
+        case 6: call_object_seeding(in); break;
+        case 7: call_solver(in); break;
+        default: call_driver_array(in); break;
         }
     }
     return 0;

@@ -15,7 +15,7 @@ INTEGER_TABLE = 21  # entries of kHostileIntegers
 RAW = 0xF0
 NAN_INDEX = 0
 
-DRIVER, KERNEL, BRATIO, GAMINV, DEVIATE, SEEDING = range(6)
+DRIVER, KERNEL, BRATIO, GAMINV, DEVIATE, SEEDING, OBJECT_SEEDING, SOLVER, DRIVER_ARRAY = range(9)
 
 
 def real(v):
@@ -76,6 +76,11 @@ def inputs():
             if pair is not None:
                 body += b"\x01"
             yield f"{name}_which{which}", body
+    # Each driver over two elements, the second repeating the first (the recurring points).
+    for name, index, arguments, pair in DRIVERS:
+        for which in (1, 2):
+            element = pq(0.25) + b"".join(real(a) for a in arguments) + (b"\x01" if pair is not None else b"")
+            yield f"{name}_array_which{which}", bytes([DRIVER_ARRAY, index, which, 1]) + element * 2
     for k, (name, body) in enumerate(KERNELS):
         yield name, bytes([KERNEL, k]) + b"".join(body)
     yield "bratio", bytes([BRATIO]) + real(2) + real(3) + real(0.25) + b"\x01"
@@ -91,6 +96,14 @@ def inputs():
     yield "advance_state_clcg4", bytes([SEEDING, 2, 4]) + integer(5) + bytes([12])
     yield "set_current_generator", bytes([SEEDING, 0, 5]) + integer(5)
     yield "set_current_generator_clcg4", bytes([SEEDING, 2, 6]) + integer(7)
+    for kind, seeds in enumerate([[5], [1, 2, 3, 4], [1, 2, 3, 4], [1, 2], [5], [1, 2]]):
+        yield f"object_seed_kind{kind}", bytes([OBJECT_SEEDING, kind, 1, 0]) + b"".join(real(s) for s in seeds)
+        yield f"object_set_state_kind{kind}", bytes([OBJECT_SEEDING, kind, 2, 1, 1]) + integer(0) + real(3)
+    yield "object_set_stream_seed", bytes([OBJECT_SEEDING, 2, 0, 2]) + integer(5) + b"".join(real(s) for s in [1, 2, 3, 4])
+    # F(x) = x - 25 over [0, 100], searched from 0.5 and by the zero finder.
+    yield "search", (bytes([SOLVER]) + real(0) + real(100) + real(0.5) + real(25) + b"\x01" + real(0.5) + real(0.5)
+                     + real(5) + real(1e-50) + real(1e-8))
+    yield "zero_finder", bytes([SOLVER]) + real(0) + real(100) + real(0) + real(25) + b"\x00" + real(1e-50) + real(1e-8)
     # A deviate drawn from each generator in turn.
     for kind in range(6):
         yield f"gamma_from_kind{kind}", (bytes([SEEDING, 0, 5]) + integer(kind) + bytes([DEVIATE]) + real(2.5)
