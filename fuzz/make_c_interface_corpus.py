@@ -6,6 +6,7 @@ fuzzer starts from the main path of each and mutates towards the hostile values.
 The encoding is the fuzzer's (c_interface_fuzzer.cpp): a byte chooses the kind of call, then its
 routine and option; a real argument is a byte, below REAL_TABLE an entry of the hostile table,
 below 224 the value (byte - REAL_TABLE - 20) / 4, else 8 raw bytes follow."""
+import math
 import os
 import struct
 import sys
@@ -19,10 +20,12 @@ DRIVER, KERNEL, BRATIO, GAMINV, DEVIATE, SEEDING, OBJECT_SEEDING, SOLVER, DRIVER
 
 
 def real(v):
-    """A byte for a multiple of 1/4 in [-5, 38.75], else the raw double."""
-    b = round(4 * v) + REAL_TABLE + 20
-    if 4 * v == round(4 * v) and REAL_TABLE <= b < 224:
-        return bytes([b])
+    """A byte for a multiple of 1/4 in [-5, 38.75] (not -0), else the raw double."""
+    negative_zero = v == 0 and math.copysign(1, v) < 0
+    if math.isfinite(v) and abs(v) < 64 and not negative_zero and 4 * v == round(4 * v):
+        b = round(4 * v) + REAL_TABLE + 20
+        if REAL_TABLE <= b < 224:
+            return bytes([b])
     return bytes([RAW]) + struct.pack("<d", v)
 
 
@@ -108,6 +111,26 @@ def inputs():
     for kind in range(6):
         yield f"gamma_from_kind{kind}", (bytes([SEEDING, 0, 5]) + integer(kind) + bytes([DEVIATE]) + real(2.5)
                                          + real(0) + real(0) + integer(0) + bytes([2]))
+
+
+    # Calls at the edges that have gone wrong before: each run replays them first.
+    huge = 1.7976931348623157e308
+    yield "edge_bratio_huge_shapes", bytes([BRATIO]) + real(1e308) + real(1e308) + real(0.44) + b"\x00" + real(0.56)
+    yield "edge_cumbet_huge_shapes", bytes([KERNEL, 0]) + real(huge) + real(2e295) + real(0.27) + b"\x01"
+    yield "edge_cumchn_huge_df", bytes([KERNEL, 9]) + real(100.9) + real(huge) + real(0.227)
+    yield "edge_cdffnc_huge_noncentrality", bytes([DRIVER, 5, 1]) + pq(0.25) + real(1.5) + real(4) + real(6) + real(1e308)
+    for size, trials in (("huge", 1e308), ("infinite", float("inf"))):
+        yield f"edge_cdfbin_{size}_trials", (bytes([DRIVER, 1, 2]) + pq(0.25) + real(3) + real(trials) + real(0.25)
+                                                 + b"\x01")
+    yield "edge_gaminv_inconsistent_pair", bytes([GAMINV]) + real(2) + real(0) + real(31) + b"\x00" + real(-30)
+    for name, p1, p2, n in [("genbet_huge_shapes", huge, 1e300, 0), ("ignuin_range_below_one", -1, -1e-300, 0),
+                            ("genunf_overflowing_width", -1e308, 1e308, 0), ("genchi_subnormal_df", 5e-324, 0, 0),
+                            ("ignnbn_negative_zero", -0.0, 0, 3), ("igngeom_subnormal_probability", 5e-324, 0, 0)]:
+        routine = DEVIATES.index(name.split("_")[0])
+        yield f"edge_{name}", bytes([DEVIATE]) + real(p1) + real(p2) + real(0) + integer(n) + bytes([routine])
+    yield "edge_fsultra_refused_borrow", bytes([SEEDING, 5, 1, 1]) + integer(1) + real(7)
+    yield "edge_dstinv_step_factor_below_one", (bytes([SOLVER]) + real(0) + real(100) + real(0.5) + real(50) + b"\x01"
+                                                + real(0.5) + real(0.5) + real(0.5) + real(1e-50) + real(1e-8))
 
 
 # Raw doubles at the thresholds of the routines, for the fuzzer to splice in.
