@@ -149,8 +149,9 @@ bool finite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
-// Computed tails are accurate to a few ulps each; the pair sums to 1 as closely.
-constexpr double kPairTolerance = 8 * DBL_EPSILON;
+// Each tail is computed from its own side, to about 1e-15 where the series allow: their sum
+// misses 1 by that much (cumchn_(38.5, 1, 38.5) gives 0.5 + 1.1e-15 for both, 10 ulps of 1).
+constexpr double kPairTolerance = 16 * DBL_EPSILON;
 
 void check_pair(const char *routine, double p, double q) {
     if (!(p >= 0 && p <= 1 && q >= 0 && q <= 1)) broken(routine, "P or Q outside [0, 1] (or NaN)");
