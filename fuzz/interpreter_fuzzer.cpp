@@ -40,7 +40,8 @@ protected:
     std::streamsize xsputn(const char *, std::streamsize n) override { return n; }
 };
 
-// Raises the interrupt flag when a script outlives its budget.
+// Raises the interrupt flag when a script outlives its budget. Each arm and disarm starts a new
+// generation, so that a deadline is only ever applied to the run it was set for.
 class Watchdog {
 public:
     Watchdog() : thread_([this] { watch(); }) {}
@@ -49,12 +50,15 @@ public:
         std::lock_guard lock(mutex_);
         deadline_ = std::chrono::steady_clock::now() + kScriptBudget;
         armed_ = true;
+        ++generation_;
         wake_.notify_one();
     }
     void disarm() {
         std::lock_guard lock(mutex_);
         armed_ = false;
+        ++generation_;
         tessel::interrupt_requested.store(false);
+        wake_.notify_one();
     }
 
 private:
@@ -62,9 +66,10 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return armed_; });
-            if (wake_.wait_until(lock, deadline_, [this] { return !armed_; })) continue;
-            if (armed_) tessel::interrupt_requested.store(true);
-            wake_.wait(lock, [this] { return !armed_; });
+            const unsigned long run = generation_;
+            const auto changed = [this, run] { return generation_ != run; };
+            if (!wake_.wait_until(lock, deadline_, changed)) tessel::interrupt_requested.store(true);
+            wake_.wait(lock, changed);
         }
     }
 
@@ -72,6 +77,7 @@ private:
     std::condition_variable wake_;
     std::chrono::steady_clock::time_point deadline_;
     bool armed_ = false;
+    unsigned long generation_ = 0;
     std::thread thread_;
 };
 
