@@ -415,7 +415,8 @@ int negative_binomial_deviate(U &source, DeviateCaches &caches, int n, double pr
     return poisson_deviate(source, caches, y);
 }
 
-// igngeom: NaN outside 0 < p <= 1, 1 for p = 1, both without drawing.
+// igngeom: NaN outside 0 < p <= 1, 1 for p = 1, both without drawing; the largest double where
+// the count overflows.
 template <class U>
 double geometric_deviate(U &source, DeviateCaches &caches, double p) {
     if (!(p > 0.0 && p <= 1.0)) return std::numeric_limits<double>::quiet_NaN();
@@ -427,7 +428,9 @@ double geometric_deviate(U &source, DeviateCaches &caches, double p) {
         c.lq = logp1_(&minus_p);
     }
     double minus_u = -source.uniform();
-    return std::floor(logp1_(&minus_u) / c.lq + 1.0);
+    const double trials = std::floor(logp1_(&minus_u) / c.lq + 1.0);
+    // A probability so small (subnormal) that the count overflows: the largest count a double holds.
+    return std::isinf(trials) ? std::numeric_limits<double>::max() : trials;
 }
 
 }  // namespace kelvo::variates

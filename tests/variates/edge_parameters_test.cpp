@@ -62,6 +62,8 @@ std::vector<Deviate> deviates() {
          },
          [](auto p) { return p[0] >= 0 && p[0] <= 1e9 && p[0] == std::floor(p[0]) && p[1] >= 0 && p[1] <= 1; },
          nonnegative},
+        {"igngeom", 1, [](auto p) { return igngeom(p[0]); }, [](auto p) { return p[0] > 0 && p[0] <= 1; },
+         [](auto, double x) { return std::isfinite(x) && x >= 1 && x == std::floor(x); }},
     };
 }
 

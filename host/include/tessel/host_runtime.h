@@ -18,7 +18,11 @@
 namespace tessel {
 
 // The most elements a value may have; the host refuses larger outputs before making them.
-inline constexpr std::size_t kMaxValueElements = std::size_t{1} << 28;
+// A build may lower it: the fuzzing build does, so that every input stays within its memory.
+#ifndef TESSEL_MAX_VALUE_ELEMENTS
+#define TESSEL_MAX_VALUE_ELEMENTS (std::size_t{1} << 28)
+#endif
+inline constexpr std::size_t kMaxValueElements = TESSEL_MAX_VALUE_ELEMENTS;
 
 // An interpreter value: a real matrix (column-major) or a string.
 struct Value {
