@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -56,9 +57,14 @@ Histogram histogram_of(const Value &x, std::size_t nbins, const Expr &call) {
         h.hi = std::max(h.hi, v);
     }
     if (h.lo > h.hi) throw Error(call.text + ": no finite values to count", call.args[0]->where);
-    if (h.lo == h.hi) {
-        h.lo -= 0.5;
-        h.hi += 0.5;
+    // A range too narrow to divide (one value, or two neighbouring subnormals) is widened
+    // about its low end by half a unit, or by a share of the value where half a unit would be
+    // lost in rounding (1e20), and kept finite.
+    if (!(h.hi / 2 - h.lo / 2 > 0)) {
+        const double v = h.lo;
+        const double w = std::max(0.5, std::fabs(v) * 0x1p-20);
+        h.lo = std::max(v - w, -std::numeric_limits<double>::max());
+        h.hi = std::min(v + w, std::numeric_limits<double>::max());
     }
     h.counts.assign(nbins, 0);
     const double half_range = h.hi / 2 - h.lo / 2;

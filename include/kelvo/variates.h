@@ -15,7 +15,9 @@ extern "C" {
  * Drawn through ranf_ from the current generator; arguments by address, only read. Set-ups
  * are kept between calls while the parameters repeat; the results never depend on them.
  * Outside their domains sgamma_, genbet_ and igngeom return NaN and the integer routines -1,
- * without drawing; the routines built on sgamma_ then give NaN too. */
+ * without drawing; gengam_, genchi_, genf_, gennch_ and gennf_ give NaN without drawing
+ * wherever a parameter (a NaN, a shape or degrees of freedom not positive, a negative
+ * noncentrality) makes their result NaN. */
 double snorm_(void);                       /* standard normal */
 double sexpo_(void);                       /* standard exponential (mean 1) */
 double sgamma_(double *a);                 /* gamma of shape *a > 0, scale 1 */

@@ -198,11 +198,19 @@ double noncentral_square(U &source, DeviateCaches &caches, double df, double lam
     return shifted * shifted;
 }
 
+// The noncentral square is NaN whatever is drawn for a NaN df or a noncentrality that is
+// NaN or negative (its square root): such calls draw nothing.
+inline bool noncentral_is_nan(double df, double lambda) { return std::isnan(df) || !(lambda >= 0.0); }
+
 }  // namespace f_detail
 
 // genf_.
 template <class U>
 double f_deviate(U &source, DeviateCaches &caches, double dfn, double dfd) {
+    // Either chi-square outside its law (df NaN or not positive) makes the ratio NaN: nothing
+    // is drawn for the other one either.
+    if (!(dfn > 0.0) || !(dfd > 0.0)) [[unlikely]]
+        return std::numeric_limits<double>::quiet_NaN();
     double xnum = chisquare_deviate(source, caches, dfn) / dfn;
     double xden = chisquare_deviate(source, caches, dfd) / dfd;
     return f_detail::ratio(xnum, xden, "F: generated numbers would cause overflow", " GENF returning 1.0E37");
@@ -211,12 +219,16 @@ double f_deviate(U &source, DeviateCaches &caches, double dfn, double dfd) {
 // gennch_.
 template <class U>
 double noncentral_chisquare_deviate(U &source, DeviateCaches &caches, double df, double xnonc) {
+    if (f_detail::noncentral_is_nan(df, xnonc)) [[unlikely]]
+        return std::numeric_limits<double>::quiet_NaN();
     return f_detail::noncentral_square(source, caches, df, xnonc, false);
 }
 
 // gennf_.
 template <class U>
 double noncentral_f_deviate(U &source, DeviateCaches &caches, double dfn, double dfd, double xnonc) {
+    if (f_detail::noncentral_is_nan(dfn, xnonc) || !(dfd > 0.0)) [[unlikely]]
+        return std::numeric_limits<double>::quiet_NaN();
     double xnum = f_detail::noncentral_square(source, caches, dfn, xnonc, true);
     double xden = chisquare_deviate(source, caches, dfd) / dfd;
     return f_detail::ratio(xnum, xden, "nf: Generated numbers would cause overflow", " returning 1.0E37");

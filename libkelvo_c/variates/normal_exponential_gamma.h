@@ -322,6 +322,9 @@ double normal_deviate(U &source, DeviateCaches &caches, double av, double sd) {
 
 template <class U>
 double gamma_deviate(U &source, DeviateCaches &caches, double a, double r) {
+    // A NaN rate gives NaN whatever is drawn: it draws nothing, as a shape outside the law does.
+    if (std::isnan(a)) [[unlikely]]
+        return std::numeric_limits<double>::quiet_NaN();
     return standard_gamma(source, caches, r) / a;
 }
 

@@ -86,6 +86,37 @@ TEST(EdgeParameters, EveryAllowedParameterGivesAValueOfTheLaw) {
     kelvo_set_message_handler(previous, nullptr);
 }
 
+// Parameters that make the result NaN whatever is drawn give NaN and draw nothing: the next
+// uniform is the one a fresh generator gives first.
+TEST(EdgeParameters, ParametersOutsideTheLawGiveNaNWithoutADraw) {
+    struct Call {
+        std::string name;
+        std::function<double()> draw;
+    };
+    double nan = kNaN, two = 2, five = 5, three = 3, one = 1, minus_one = -1, zero = 0;
+    const std::vector<Call> calls = {
+        {"gengam(NaN, 2)", [&] { return gengam_(&nan, &two); }},
+        {"gengam(1, -1)", [&] { return gengam_(&one, &minus_one); }},
+        {"genchi(0)", [&] { return genchi_(&zero); }},
+        {"genf(NaN, 5)", [&] { return genf_(&nan, &five); }},
+        {"genf(5, -1)", [&] { return genf_(&five, &minus_one); }},
+        {"genf(5, 0)", [&] { return genf_(&five, &zero); }},
+        {"gennch(NaN, 1)", [&] { return gennch_(&nan, &one); }},
+        {"gennch(3, -1)", [&] { return gennch_(&three, &minus_one); }},
+        {"gennch(3, NaN)", [&] { return gennch_(&three, &nan); }},
+        {"gennf(3, -1, 1)", [&] { return gennf_(&three, &minus_one, &one); }},
+        {"gennf(NaN, 5, 1)", [&] { return gennf_(&nan, &five, &one); }},
+        {"gennf(3, 5, -1)", [&] { return gennf_(&three, &five, &minus_one); }},
+    };
+    ASSERT_EQ(set_state_mt_simple(7), 1);
+    const double first = ranf_();
+    for (const Call &c : calls) {
+        ASSERT_EQ(set_state_mt_simple(7), 1);
+        EXPECT_TRUE(std::isnan(c.draw())) << c.name;
+        EXPECT_EQ(ranf_(), first) << c.name << " drew";
+    }
+}
+
 // Probability -0 is probability 0: the largest count, as +0 gives, with the same draws.
 TEST(EdgeParameters, NegativeBinomialAtMinusZeroIsAtZero) {
     int n = 3;
