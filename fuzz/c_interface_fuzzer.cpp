@@ -512,8 +512,9 @@ void call_solver(Input &in) {
 // ---- Deviates --------------------------------------------------------------------------------
 // A failure value (NaN, or -1 from the integer routines) must come without a draw from the
 // routines that refuse their parameters themselves: sgamma_, genbet_, igngeom, the integer
-// routines, and genchi_ and ignuin_ whose refusals are sgamma_'s and their own. The others
-// built on two deviates may draw one before the second refuses.
+// routines, and genchi_ and ignuin_ whose refusals are sgamma_'s and their own; and from
+// gengam_, genf_, gennch_ and gennf_ wherever a parameter makes their result NaN whatever is
+// drawn (a NaN, degrees of freedom not positive, a negative noncentrality).
 // The current generator's state, to tell whether a call drew.
 std::vector<double> current_state() {
     const int kind = get_current_generator();
@@ -553,7 +554,7 @@ void call_deviate(Input &in) {
         break;
     case 5:
         name = "gengam_", x = gengam_(&p1, &p2), in_domain = finite({p1, p2}) && p1 > 0 && p2 > 0;
-        in_support = x >= 0;
+        in_support = x >= 0, failure = std::isnan(p1) || !(p2 > 0);
         break;
     case 6: name = "genexp_", x = genexp_(&p1), in_domain = std::isfinite(p1) && p1 >= 0, in_support = x >= 0; break;
     case 7:
@@ -566,14 +567,16 @@ void call_deviate(Input &in) {
         break;
     case 9:
         name = "genf_", x = genf_(&p1, &p2), in_domain = finite({p1, p2}) && p1 > 0 && p2 > 0, in_support = x >= 0;
+        failure = !(p1 > 0) || !(p2 > 0);
         break;
     case 10:
         name = "gennch_", x = gennch_(&p1, &p2), in_domain = finite({p1, p2}) && p1 >= 1 && p2 >= 0;
-        in_support = x >= 0;
+        in_support = x >= 0, failure = std::isnan(p1) || !(p2 >= 0);
         break;
     case 11:
         name = "gennf_", x = gennf_(&p1, &p2, &p3);
         in_domain = finite({p1, p2, p3}) && p1 >= 1 && p2 > 0 && p3 >= 0, in_support = x >= 0;
+        failure = std::isnan(p1) || !(p2 > 0) || !(p3 >= 0);
         break;
     case 12:
         name = "ignbin_", x = ignbin_(&n, &p1), in_domain = n >= 0 && p1 >= 0 && p1 <= 1;
@@ -616,6 +619,7 @@ void call_deviate(Input &in) {
     }
     if (in_domain && !in_support) broken(name, "a result outside the distribution's support");
     if (failure && !same_bits(before, current_state())) broken(name, "a failure value after consuming draws");
+    if (failure && !std::isnan(x) && x != -1) broken(name, "a value where the failure value is due");
 }
 
 // ---- Generator selection, seeds and states ---------------------------------------------------
