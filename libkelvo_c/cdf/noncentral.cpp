@@ -188,6 +188,15 @@ double next_increment(const Family &fam, double d, double ratio, double s) {
     return fam.increment(s);
 }
 
+// The shape one index below j, s0 + j - 1 as the walks have always rounded it; that rounds to
+// 0 at j = 1 where s0 is below half an ulp of 1, a shape the increments divide by (0/0): the
+// shape there is s0 itself.
+template <class Family>
+double shape_below(const Family &fam, double j) {
+    const double s = fam.s0 + j - 1.0;
+    return s == 0.0 ? fam.s0 : s;
+}
+
 struct Anchor {
     double j, w, p, q, d;  // index, Poisson weight, both central tails, increment d_j
 };
@@ -240,10 +249,11 @@ bool lower_sum(const Family fam, double lambda, const Anchor at, double &result)
     // Towards lower j: P grows by the increments.
     double c = at.p, d = at.d, w = at.w;
     for (double j = at.j; j > 0.0;) {
-        const Fraction up = fam.up_fraction(fam.s0 + j - 1.0);
+        const double below = shape_below(fam, j);
+        const Fraction up = fam.up_fraction(below);
         double down = 0.0, fall = 0.0;
         divide_pair(up.den, up.num, j, lambda, down, fall);
-        d = next_increment(fam, d, down, fam.s0 + j - 1.0);
+        d = next_increment(fam, d, down, below);
         c += d;
         w *= fall;
         j -= 1.0;
@@ -323,10 +333,11 @@ bool upper_sum(const Family fam, double lambda, const Anchor at, double &result)
     double direct = at.q, since = 0.0;
     MassAhead ahead;
     for (double j = at.j; j > 0.0;) {
-        const Fraction up = fam.up_fraction(fam.s0 + j - 1.0);
+        const double below = shape_below(fam, j);
+        const Fraction up = fam.up_fraction(below);
         double down = 0.0, fall = 0.0;
         divide_pair(up.den, up.num, j, lambda, down, fall);
-        d = next_increment(fam, d, down, fam.s0 + j - 1.0);
+        d = next_increment(fam, d, down, below);
         c = std::max(c - d, 0.0);
         w *= fall;
         j -= 1.0;

@@ -204,14 +204,28 @@ TEST(HostileArguments, RatiosAtHugeShapes) {
     EXPECT_TRUE(std::isnan(w) && std::isnan(w1));
 }
 
-TEST(HostileArguments, NoncentralFAtTheLeastNumeratorDegrees) {
+TEST(HostileArguments, NoncentralFAtTinyDegrees) {
     // dfn -> 0 leaves F finite only where the numerator chi-square is 0, with the Poisson
-    // weight exp(-pnonc/2) of its first term: P(F <= f) tends to that at every f > 0.
-    for (double pnonc : {1.0, 6.0}) {
-        double f = 1, dfn = std::numeric_limits<double>::denorm_min(), dfd = 1, p = -1, q = -1;
+    // weight exp(-pnonc/2) of its first term: P(F <= f) tends to that at every f > 0. At tiny
+    // but normal degrees the first term's ratio is a point mass split dfd : dfn, and the sum
+    // used to be NaN where the shape one index below 1 rounded to 0. Reference values:
+    // mpmath, the Poisson mixture of regularized incomplete beta ratios at 400 digits.
+    const double kLeast = std::numeric_limits<double>::denorm_min();
+    const struct {
+        double f, dfn, dfd, pnonc, p, q;
+    } cases[] = {
+        {1, kLeast, 1, 1, std::exp(-0.5), -std::expm1(-0.5)},
+        {1, kLeast, 1, 6, std::exp(-3.0), -std::expm1(-3.0)},
+        {1.16897e-21, 9.74459e-300, 5.10592e-94, 8.93933, 0.011451151343724871809, 0.98854884865627512819},
+        {1.10405e-16, 7.89128e-302, 4.74239e-122, 8.8904, 0.011734758844462750237, 0.98826524115553724976},
+        {3.71482e-288, 9.16904e-37, 1.95804e-48, 4.48081, 2.2724909560160122168e-13, 0.9999999999997727509},
+        {2.09107e-68, 1.73792e-254, 3.43232e-264, 4.4172, 2.1695776435601485565e-11, 0.99999999997830422356},
+    };
+    for (const auto &c : cases) {
+        double f = c.f, dfn = c.dfn, dfd = c.dfd, pnonc = c.pnonc, p = -1, q = -1;
         cumfnc_(&f, &dfn, &dfd, &pnonc, &p, &q);
-        EXPECT_NEAR(p, std::exp(-pnonc / 2), 1e-15) << pnonc;
-        EXPECT_NEAR(q, -std::expm1(-pnonc / 2), 1e-15) << pnonc;
+        EXPECT_NEAR(p, c.p, 1e-14 * c.p) << c.f << " " << c.dfn << " " << c.dfd << " " << c.pnonc;
+        EXPECT_NEAR(q, c.q, 1e-14 * c.q) << c.f << " " << c.dfn << " " << c.dfd << " " << c.pnonc;
     }
 }
 
@@ -319,6 +333,8 @@ TEST(HostileArguments, DriversAtExtremeArgumentsGiveValuesOrFailures) {
         {"cdfbet P, A = inf", with_which<cdfbet_>(1), {0, 0, 0.27, 0.73, kInf, 2e295}, 0},
         {"cdffnc P, least DFN and DFD", with_which<cdffnc_>(1), {0, 0, 3, 5e-324, 5e-324, 3}, 0},
         {"cdffnc P, tiny F ratio", with_which<cdffnc_>(1), {0, 0, 1e10, 5e-324, 1e-10, 3}, 0},
+        {"cdffnc P, tiny normal DFN", with_which<cdffnc_>(1), {0, 0, 1.16897e-21, 9.74459e-300, 5.10592e-94, 8.93933},
+         0},
         {"cdfgam RATE, X = 0", with_which<cdfgam_>(4), {0, 1, 0, 1e-10, 0}, 4},
         {"cdfgam RATE, X subnormal", with_which<cdfgam_>(4), {0.5, 0.5, 5e-324, 1, 0}, 4},
     };
