@@ -483,9 +483,19 @@ int chi_square_tail_vanishes(double x, double n, double delta) {
     const double mean = n + delta;
     // Tails within 8 standard deviations of the mean are far from underflowing.
     if ((x - mean) * (x - mean) <= 64.0 * (2.0 * n + 4.0 * delta)) return 0;
-    const double u = 2.0 * x / (n + std::sqrt(n * n + 4.0 * delta * x));
-    if (!(u > 0.0) || !std::isfinite(u) || u == 1.0) return 0;
-    const double a = -x * (u - 1.0) / (2.0 * u), b = 0.5 * n * std::log(u), c = 0.5 * delta * (u - 1.0);
+    const double root = std::sqrt(n * n + 4.0 * delta * x);
+    const double u = 2.0 * x / (n + root);
+    double a, b, c;
+    if (u == 0.0 && x > 0.0) {
+        // u below the least subnormal (x tiny against n): L at the root itself, with
+        // x/(2u) = (n + root)/4 and ln u taken as a difference of logarithms.
+        a = 0.25 * (n + root) - 0.5 * x;
+        b = 0.5 * n * (std::log(2.0 * x) - std::log(n + root));
+        c = -0.5 * delta;
+    } else {
+        if (!(u > 0.0) || !std::isfinite(u) || u == 1.0) return 0;
+        a = -x * (u - 1.0) / (2.0 * u), b = 0.5 * n * std::log(u), c = 0.5 * delta * (u - 1.0);
+    }
     const double log_bound = a + b + c;
     const double slack = 1e-14 * (std::fabs(a) + std::fabs(b) + std::fabs(c));
     if (!(log_bound + slack < kLogHalfSubnormal)) return 0;

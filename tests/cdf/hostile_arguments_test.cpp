@@ -335,6 +335,8 @@ TEST(HostileArguments, DriversAtExtremeArgumentsGiveValuesOrFailures) {
         {"cdffnc P, tiny F ratio", with_which<cdffnc_>(1), {0, 0, 1e10, 5e-324, 1e-10, 3}, 0},
         {"cdffnc P, tiny normal DFN", with_which<cdffnc_>(1), {0, 0, 1.16897e-21, 9.74459e-300, 5.10592e-94, 8.93933},
          0},
+        {"cdfchn P, X tiny against DF", with_which<cdfchn_>(1), {0, 0, 1.80469e-301, 5.13502e26, 3.03377e17}, 0},
+        {"cdfchn P, X subnormal", with_which<cdfchn_>(1), {0, 0, 5.18654e-312, 1.57899e24, 4.71907e14}, 0},
         {"cdfgam RATE, X = 0", with_which<cdfgam_>(4), {0, 1, 0, 1e-10, 0}, 4},
         {"cdfgam RATE, X subnormal", with_which<cdfgam_>(4), {0.5, 0.5, 5e-324, 1, 0}, 4},
     };
