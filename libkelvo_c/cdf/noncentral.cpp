@@ -124,6 +124,7 @@ struct ChiSquareFamily {
 
 // The central F terms: I_bx(s, e) and its complement at shape s = dfn/2 + j, e = dfd/2.
 struct FFamily {
+    static constexpr double kTinyShapes = 1e-150;
     double bx, by, e;
     double s0;
     double inv_bx;      // 1/bx
@@ -135,6 +136,10 @@ struct FFamily {
         bratio_(&a, &b, &x, &y, &p, &q, &ierr);
     }
     double increment(double s) const {
+        // With both shapes below 1e-150, s B(s, e) = ((s + e)/e) Gamma(1 + s) Gamma(1 + e)/Gamma(1 + s + e)
+        // is (s + e)/e and bx^s by^e is 1 in double; brcomp_ loses digits as the shapes near the
+        // subnormals (2.5e-5 relative at 1e-320), which the walks carry into every later term.
+        if (s < kTinyShapes && e < kTinyShapes) return e / (s + e);
         double a = s, b = e, x = bx, y = by;
         return brcomp_(&a, &b, &x, &y) / s;
     }

@@ -207,8 +207,8 @@ TEST(HostileArguments, RatiosAtHugeShapes) {
 TEST(HostileArguments, NoncentralFAtTinyDegrees) {
     // dfn -> 0 leaves F finite only where the numerator chi-square is 0, with the Poisson
     // weight exp(-pnonc/2) of its first term: P(F <= f) tends to that at every f > 0. At tiny
-    // but normal degrees the first term's ratio is a point mass split dfd : dfn, and the sum
-    // used to be NaN where the shape one index below 1 rounded to 0. Reference values:
+    // degrees the first term's ratio is a point mass split dfd : dfn, and the sum used to be NaN
+    // where the shape one index below 1 rounded to 0. Reference values:
     // mpmath, the Poisson mixture of regularized incomplete beta ratios at 400 digits.
     const double kLeast = std::numeric_limits<double>::denorm_min();
     const struct {
@@ -220,6 +220,9 @@ TEST(HostileArguments, NoncentralFAtTinyDegrees) {
         {1.10405e-16, 7.89128e-302, 4.74239e-122, 8.8904, 0.011734758844462750237, 0.98826524115553724976},
         {3.71482e-288, 9.16904e-37, 1.95804e-48, 4.48081, 2.2724909560160122168e-13, 0.9999999999997727509},
         {2.09107e-68, 1.73792e-254, 3.43232e-264, 4.4172, 2.1695776435601485565e-11, 0.99999999997830422356},
+        // Subnormal degrees: the first increment was 2.5e-5 too large and Q with it.
+        {1.61385e127, 3.71043e-320, 1.96034e-317, 1.51378, 0.468236878304591684, 0.531763121695408316},
+        {9.91534, 5.15154e-314, 5.67195e-314, 0.28952, 0.4534157525717369418, 0.5465842474282630582},
     };
     for (const auto &c : cases) {
         double f = c.f, dfn = c.dfn, dfd = c.dfd, pnonc = c.pnonc, p = -1, q = -1;
