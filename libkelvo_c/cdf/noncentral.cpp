@@ -585,6 +585,13 @@ int f_mixture(double *f, double *dfn, double *dfd, double *pnonc, double *cum, d
     constexpr double kLimitDf = 1e30;
     if (std::isinf(*f)) return set(true), 0;
     if (std::isinf(*pnonc)) return set(false), 0;
+    // dfn -> 0 leaves F finite only where the numerator chi-square is 0, its Poisson term
+    // j = 0, whose central F then has all its mass at 0: P is that term's weight at every f.
+    if (*dfn == 0.0) {
+        *cum = std::exp(-0.5 * *pnonc);
+        *ccum = -std::expm1(-0.5 * *pnonc);
+        return 0;
+    }
     if (*dfn > kLimitDf) {
         const double numerator = 1.0 + *pnonc / *dfn;
         if (*dfd > kLimitDf) return set(*f >= numerator), 0;
@@ -657,7 +664,7 @@ extern "C" {
 
 // A negative or NaN degrees of freedom or noncentrality has no law: each kernel gives the
 // failure value of the ratio it rests on (the gamma ratio's 2 in the lower tail, the beta
-// ratio's two tails 0).
+// ratio's two tails 0). Nor have both F degrees 0: the limit depends on how they approach it.
 int cumchn_(double *x, double *df, double *pnonc, double *cum, double *ccum) {
     if (!(*df >= 0.0) || !(*pnonc >= 0.0)) {
         *cum = 2.0;
@@ -668,7 +675,7 @@ int cumchn_(double *x, double *df, double *pnonc, double *cum, double *ccum) {
 }
 
 int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, double *ccum) {
-    if (!(*dfn >= 0.0) || !(*dfd >= 0.0) || !(*pnonc >= 0.0)) {
+    if (!(*dfn >= 0.0) || !(*dfd >= 0.0) || !(*pnonc >= 0.0) || (*dfn == 0.0 && *dfd == 0.0)) {
         *cum = 0.0;
         *ccum = 0.0;
         return 0;

@@ -152,18 +152,15 @@ TEST(HostileArguments, KernelsOfShapesWithoutALawGiveTheirRatiosFailure) {
         kelvo_test::KernelArgs args;
         const double *failure;
     } cases[] = {
-        {"cumbet", {0.3, -1, 2}, kBeta},         {"cumbet", {0.3, 2, kNaN}, kBeta},
-        {"cumbin", {3, -1, 0.3}, kBeta},         {"cumbin", {3, kNaN, 0.3}, kBeta},
-        {"cumbin", {kNaN, 10, 0.3}, kBeta},      {"cumnbn", {3, -2, 0.3}, kBeta},
-        {"cumf", {2, -1, 3}, kBeta},             {"cumf", {2, 3, -1e300}, kBeta},
-        {"cumf", {2, 0, 3}, kBeta},              {"cumt", {1, -1}, kBeta},
-        {"cumt", {1, -1e300}, kBeta},            {"cumt", {1, 0}, kBeta},
-        {"cumfnc", {2, -1, 3, 2}, kBeta},        {"cumfnc", {2, 3, 3, -1}, kBeta},
-        {"cumfnc", {2, kNaN, 3, 2}, kBeta},      {"cumgam", {2, -1}, kGamma},
-        {"cumgam", {2, kNaN}, kGamma},           {"cumgam", {0, -1}, kGamma},
-        {"cumchi", {2, kNaN}, kGamma},           {"cumchn", {2, -1, 3}, kGamma},
-        {"cumchn", {2, -1e300, 3}, kGamma},      {"cumchn", {2, 3, -1}, kGamma},
-        {"cumpoi", {3, -1}, kPoisson},           {"cumpoi", {kNaN, 2}, kPoisson},
+        {"cumbet", {0.3, -1, 2}, kBeta},    {"cumbet", {0.3, 2, kNaN}, kBeta},  {"cumbin", {3, -1, 0.3}, kBeta},
+        {"cumbin", {3, kNaN, 0.3}, kBeta},  {"cumbin", {kNaN, 10, 0.3}, kBeta}, {"cumnbn", {3, -2, 0.3}, kBeta},
+        {"cumf", {2, -1, 3}, kBeta},        {"cumf", {2, 3, -1e300}, kBeta},    {"cumf", {2, 0, 3}, kBeta},
+        {"cumt", {1, -1}, kBeta},           {"cumt", {1, -1e300}, kBeta},       {"cumt", {1, 0}, kBeta},
+        {"cumfnc", {2, -1, 3, 2}, kBeta},   {"cumfnc", {2, 3, 3, -1}, kBeta},   {"cumfnc", {2, kNaN, 3, 2}, kBeta},
+        {"cumfnc", {2, 0, 0, 2}, kBeta},    {"cumgam", {2, -1}, kGamma},        {"cumgam", {2, kNaN}, kGamma},
+        {"cumgam", {0, -1}, kGamma},        {"cumchi", {2, kNaN}, kGamma},      {"cumchn", {2, -1, 3}, kGamma},
+        {"cumchn", {2, -1e300, 3}, kGamma}, {"cumchn", {2, 3, -1}, kGamma},     {"cumpoi", {3, -1}, kPoisson},
+        {"cumpoi", {kNaN, 2}, kPoisson},
     };
     for (const auto &c : cases) {
         const kelvo_test::KernelArgs pq = kelvo_test::cumulative_kernels().at(c.kernel)(c.args);
@@ -216,6 +213,11 @@ TEST(HostileArguments, NoncentralFAtTinyDegrees) {
     } cases[] = {
         {1, kLeast, 1, 1, std::exp(-0.5), -std::expm1(-0.5)},
         {1, kLeast, 1, 6, std::exp(-3.0), -std::expm1(-3.0)},
+        // dfn = 0 is that limit, at every noncentrality and beyond the denominator's limit too.
+        {2, 0, 3, 2, std::exp(-1.0), -std::expm1(-1.0)},
+        {2, 0, 3, 1e-11, std::exp(-5e-12), -std::expm1(-5e-12)},
+        {2, 0, 3, 0, 1, 0},
+        {2, 0, 1e31, 2, std::exp(-1.0), -std::expm1(-1.0)},
         {1.16897e-21, 9.74459e-300, 5.10592e-94, 8.93933, 0.011451151343724871809, 0.98854884865627512819},
         {1.10405e-16, 7.89128e-302, 4.74239e-122, 8.8904, 0.011734758844462750237, 0.98826524115553724976},
         {3.71482e-288, 9.16904e-37, 1.95804e-48, 4.48081, 2.2724909560160122168e-13, 0.9999999999997727509},
@@ -336,7 +338,9 @@ TEST(HostileArguments, DriversAtExtremeArgumentsGiveValuesOrFailures) {
         {"cdfbet P, A = inf", with_which<cdfbet_>(1), {0, 0, 0.27, 0.73, kInf, 2e295}, 0},
         {"cdffnc P, least DFN and DFD", with_which<cdffnc_>(1), {0, 0, 3, 5e-324, 5e-324, 3}, 0},
         {"cdffnc P, tiny F ratio", with_which<cdffnc_>(1), {0, 0, 1e10, 5e-324, 1e-10, 3}, 0},
-        {"cdffnc P, tiny normal DFN", with_which<cdffnc_>(1), {0, 0, 1.16897e-21, 9.74459e-300, 5.10592e-94, 8.93933},
+        {"cdffnc P, tiny normal DFN",
+         with_which<cdffnc_>(1),
+         {0, 0, 1.16897e-21, 9.74459e-300, 5.10592e-94, 8.93933},
          0},
         {"cdfchn P, X tiny against DF", with_which<cdfchn_>(1), {0, 0, 1.80469e-301, 5.13502e26, 3.03377e17}, 0},
         {"cdfchn P, X subnormal", with_which<cdfchn_>(1), {0, 0, 5.18654e-312, 1.57899e24, 4.71907e14}, 0},
