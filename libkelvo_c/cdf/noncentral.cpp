@@ -101,7 +101,14 @@ struct ChiSquareFamily {
         double a = s, x = h;
         if (s >= 1.0) return rcomp_(&a, &x) / s;
         a = s + 1.0;
-        return rcomp_(&a, &x) / h;
+        const double r = rcomp_(&a, &x);
+        // Below the least normal double h^(s+1) has lost digits, or all of them, where h^s
+        // has not (h = 1e-300, s = 1/2): from the shape s itself there.
+        if (r < std::numeric_limits<double>::min()) {
+            a = s;
+            return rcomp_(&a, &x) / s;
+        }
+        return r / h;
     }
     // d(s + 1)/d(s) = h/(s + 1) as its two parts (see Fraction).
     Fraction up_fraction(double s) const { return {h, s + 1.0}; }
@@ -136,10 +143,10 @@ struct FFamily {
         bratio_(&a, &b, &x, &y, &p, &q, &ierr);
     }
     double increment(double s) const {
-        // With both shapes below 1e-150, s B(s, e) = ((s + e)/e) Gamma(1 + s) Gamma(1 + e)/Gamma(1 + s + e)
-        // is (s + e)/e and bx^s by^e is 1 in double; brcomp_ loses digits as the shapes near the
-        // subnormals (2.5e-5 relative at 1e-320), which the walks carry into every later term.
-        if (s < kTinyShapes && e < kTinyShapes) return e / (s + e);
+        // With s below 1e-150, s B(s, e) = ((s + e)/e) Gamma(1 + s) Gamma(1 + e)/Gamma(1 + s + e)
+        // is (s + e)/e and bx^s is 1 in double; brcomp_ loses digits as s nears the subnormals
+        // (2.5e-5 relative at 1e-320), which the walks carry into every later term.
+        if (s < kTinyShapes) return std::exp(e * (bx < 0.5 ? std::log1p(-bx) : std::log(by))) * (e / (s + e));
         double a = s, b = e, x = bx, y = by;
         return brcomp_(&a, &b, &x, &y) / s;
     }
