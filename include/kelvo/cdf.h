@@ -61,9 +61,9 @@ int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, dou
  * (*bound 1 or the largest which); -k the k-th argument (which counted first) out of range
  * (*bound the limit); 1 / 2 the answer lies below / above the search range (*bound that
  * end); 3 P + Q is not 1; 4 X + Y or PR + OMPR is not 1 (*bound 0 for a negative sum, else
- * 1); 10 the incomplete gamma ratio failed (cdfchi_, cdfgam_); -100 the search could not
- * start inside its range (a console line says so). *bound is written only when *status is
- * not 0. A NaN among the arguments read makes the computed values NaN with status 0. The
+ * 1); 10 the incomplete gamma ratio failed (cdfchi_, cdfgam_) or the noncentral sum did
+ * (cdfchn_, cdffnc_: P and Q NaN); -100 the search could not start inside its range (a
+ * console line says so). *bound is written only when *status is not 0. A NaN among the arguments read makes the computed values NaN with status 0. The
  * drivers are re-entrant (each call solves on its own state) and return 0. */
 int cdfbet_(int *which, double *p, double *q, double *x, double *y, double *a, double *b, int *status, double *bound);
 int cdfbin_(int *which, double *p, double *q, double *s, double *xn, double *pr, double *ompr, int *status,

@@ -1,6 +1,9 @@
 // The noncentral chi-square distribution with DF degrees of freedom and noncentrality PNONC:
 // P and Q from X, or X (over [0, 1e300]), DF (over [1e-300, 1e300]) or PNONC (over [0, 1e4])
-// by a bracketing search on the smaller tail. Q is read only to choose the tail.
+// by a bracketing search on the smaller tail. Q is read only to choose the tail. A sum that
+// cannot be computed (NaN from finite arguments) gives status 10.
+#include <cmath>
+
 #include "driver_support.h"
 #include "kernel_calls.h"
 #include "noncentral.h"
@@ -32,6 +35,7 @@ int noncentral_chi_square_driver(Kernel &cumchn, int *which, double *p, double *
     *status = 0;
     if (w == 1) {
         cumchn(x, df, pnonc, p, q, static_cast<SumMemo *>(nullptr));
+        if (std::isnan(*p) || std::isnan(*q)) *status = 10;
         return 0;
     }
     // Q is solved on where it is the smaller tail and consistent with P (an upper-tail
@@ -44,16 +48,18 @@ int noncentral_chi_square_driver(Kernel &cumchn, int *which, double *p, double *
         recent.evaluate(
             at, [&](double &c, double &cc) { cumchn(x, df, pnonc, &c, &cc, &memo); }, cum, ccum);
         fval = upper_tail ? ccum - *q : cum - *p;
-        return true;
+        return !std::isnan(fval);
     };
-    if (w == 2) {
-        report(search(x, 0.0, kHuge, kSearchStart, evaluate), 0.0, kHuge, status, bound);
-    } else if (w == 3) {
-        report(search(df, kTiny, kHuge, kSearchStart, evaluate), kTiny, kHuge, status, bound);
-    } else {
-        // The search starts at 0, but a noncentrality below the range reports 1e-300.
-        report(search(pnonc, 0.0, 1e4, kSearchStart, evaluate), kTiny, 1e4, status, bound);
+    double *sought = w == 2 ? x : w == 3 ? df : pnonc;
+    const double low = w == 3 ? kTiny : 0.0;
+    const double high = w == 4 ? 1e4 : kHuge;
+    const SolveOutcome s = search(sought, low, high, kSearchStart, evaluate);
+    if (s.stopped) {
+        *status = 10;
+        return 0;
     }
+    // The noncentrality's search starts at 0, but one below the range reports 1e-300.
+    report(s, w == 4 ? kTiny : low, high, status, bound);
     return 0;
 }
 

@@ -1,7 +1,9 @@
 // The noncentral F distribution with DFN and DFD degrees of freedom and noncentrality PNONC:
 // P and Q from F, or F (over [0, 1e300]), DFN or DFD (over [1e-300, 1e300]) or PNONC (over
 // [0, 1e4]) by a bracketing search on the smaller tail. Q is read only to choose the tail.
-// A search refuses subnormal degrees of freedom among its givens.
+// A search refuses subnormal degrees of freedom among its givens. A sum that cannot be
+// computed (NaN from finite arguments) gives status 10.
+#include <cmath>
 #include <limits>
 
 #include "driver_support.h"
@@ -43,6 +45,7 @@ int noncentral_f_driver(Kernel &cumfnc, int *which, double *p, double *q, double
     *status = 0;
     if (w == 1) {
         cumfnc(f, dfn, dfd, pnonc, p, q, static_cast<SumMemo *>(nullptr));
+        if (std::isnan(*p) || std::isnan(*q)) *status = 10;
         return 0;
     }
     // Q is solved on where it is the smaller tail and consistent with P (an upper-tail
@@ -55,12 +58,17 @@ int noncentral_f_driver(Kernel &cumfnc, int *which, double *p, double *q, double
         recent.evaluate(
             at, [&](double &c, double &cc) { cumfnc(f, dfn, dfd, pnonc, &c, &cc, &memo); }, cum, ccum);
         fval = upper_tail ? ccum - *q : cum - *p;
-        return true;
+        return !std::isnan(fval);
     };
     double *sought = w == 2 ? f : w == 3 ? dfn : w == 4 ? dfd : pnonc;
     const double low = w == 2 || w == 5 ? 0.0 : kTiny;
     const double high = w == 5 ? 1e4 : kHuge;
-    report(search(sought, low, high, kSearchStart, evaluate), low, high, status, bound);
+    const SolveOutcome s = search(sought, low, high, kSearchStart, evaluate);
+    if (s.stopped) {
+        *status = 10;
+        return 0;
+    }
+    report(s, low, high, status, bound);
     return 0;
 }
 

@@ -101,7 +101,14 @@ struct ChiSquareFamily {
         double a = s, x = h;
         if (s >= 1.0) return rcomp_(&a, &x) / s;
         a = s + 1.0;
-        return rcomp_(&a, &x) / h;
+        const double r = rcomp_(&a, &x);
+        // Below the least normal double h^(s+1) has lost digits, or all of them, where h^s
+        // has not (h = 1e-300, s = 1/2): from the shape s itself there.
+        if (r < std::numeric_limits<double>::min()) {
+            a = s;
+            return rcomp_(&a, &x) / s;
+        }
+        return r / h;
     }
     // d(s + 1)/d(s) = h/(s + 1) as its two parts (see Fraction).
     Fraction up_fraction(double s) const { return {h, s + 1.0}; }
@@ -124,6 +131,7 @@ struct ChiSquareFamily {
 
 // The central F terms: I_bx(s, e) and its complement at shape s = dfn/2 + j, e = dfd/2.
 struct FFamily {
+    static constexpr double kTinyShapes = 1e-150;
     double bx, by, e;
     double s0;
     double inv_bx;      // 1/bx
@@ -135,6 +143,10 @@ struct FFamily {
         bratio_(&a, &b, &x, &y, &p, &q, &ierr);
     }
     double increment(double s) const {
+        // With s below 1e-150, s B(s, e) = ((s + e)/e) Gamma(1 + s) Gamma(1 + e)/Gamma(1 + s + e)
+        // is (s + e)/e and bx^s is 1 in double; brcomp_ loses digits as s nears the subnormals
+        // (2.5e-5 relative at 1e-320), which the walks carry into every later term.
+        if (s < kTinyShapes) return std::exp(e * (bx < 0.5 ? std::log1p(-bx) : std::log(by))) * (e / (s + e));
         double a = s, b = e, x = bx, y = by;
         return brcomp_(&a, &b, &x, &y) / s;
     }
@@ -186,6 +198,15 @@ double next_increment(const Family &fam, double d, double ratio, double s) {
     const double next = d * ratio;
     if (std::isfinite(next) && (next > 0.0 || ratio <= 1.0)) return next;
     return fam.increment(s);
+}
+
+// The shape one index below j, s0 + j - 1 as the walks have always rounded it; that rounds to
+// 0 at j = 1 where s0 is below half an ulp of 1, a shape the increments divide by (0/0): the
+// shape there is s0 itself.
+template <class Family>
+double shape_below(const Family &fam, double j) {
+    const double s = fam.s0 + j - 1.0;
+    return s == 0.0 ? fam.s0 : s;
 }
 
 struct Anchor {
@@ -240,10 +261,11 @@ bool lower_sum(const Family fam, double lambda, const Anchor at, double &result)
     // Towards lower j: P grows by the increments.
     double c = at.p, d = at.d, w = at.w;
     for (double j = at.j; j > 0.0;) {
-        const Fraction up = fam.up_fraction(fam.s0 + j - 1.0);
+        const double below = shape_below(fam, j);
+        const Fraction up = fam.up_fraction(below);
         double down = 0.0, fall = 0.0;
         divide_pair(up.den, up.num, j, lambda, down, fall);
-        d = next_increment(fam, d, down, fam.s0 + j - 1.0);
+        d = next_increment(fam, d, down, below);
         c += d;
         w *= fall;
         j -= 1.0;
@@ -323,10 +345,11 @@ bool upper_sum(const Family fam, double lambda, const Anchor at, double &result)
     double direct = at.q, since = 0.0;
     MassAhead ahead;
     for (double j = at.j; j > 0.0;) {
-        const Fraction up = fam.up_fraction(fam.s0 + j - 1.0);
+        const double below = shape_below(fam, j);
+        const Fraction up = fam.up_fraction(below);
         double down = 0.0, fall = 0.0;
         divide_pair(up.den, up.num, j, lambda, down, fall);
-        d = next_increment(fam, d, down, fam.s0 + j - 1.0);
+        d = next_increment(fam, d, down, below);
         c = std::max(c - d, 0.0);
         w *= fall;
         j -= 1.0;
@@ -472,9 +495,19 @@ int chi_square_tail_vanishes(double x, double n, double delta) {
     const double mean = n + delta;
     // Tails within 8 standard deviations of the mean are far from underflowing.
     if ((x - mean) * (x - mean) <= 64.0 * (2.0 * n + 4.0 * delta)) return 0;
-    const double u = 2.0 * x / (n + std::sqrt(n * n + 4.0 * delta * x));
-    if (!(u > 0.0) || !std::isfinite(u) || u == 1.0) return 0;
-    const double a = -x * (u - 1.0) / (2.0 * u), b = 0.5 * n * std::log(u), c = 0.5 * delta * (u - 1.0);
+    const double root = std::sqrt(n * n + 4.0 * delta * x);
+    const double u = 2.0 * x / (n + root);
+    double a, b, c;
+    if (u == 0.0 && x > 0.0) {
+        // u below the least subnormal (x tiny against n): L at the root itself, with
+        // x/(2u) = (n + root)/4 and ln u taken as a difference of logarithms.
+        a = 0.25 * (n + root) - 0.5 * x;
+        b = 0.5 * n * (std::log(2.0 * x) - std::log(n + root));
+        c = -0.5 * delta;
+    } else {
+        if (!(u > 0.0) || !std::isfinite(u) || u == 1.0) return 0;
+        a = -x * (u - 1.0) / (2.0 * u), b = 0.5 * n * std::log(u), c = 0.5 * delta * (u - 1.0);
+    }
     const double log_bound = a + b + c;
     const double slack = 1e-14 * (std::fabs(a) + std::fabs(b) + std::fabs(c));
     if (!(log_bound + slack < kLogHalfSubnormal)) return 0;
@@ -559,6 +592,13 @@ int f_mixture(double *f, double *dfn, double *dfd, double *pnonc, double *cum, d
     constexpr double kLimitDf = 1e30;
     if (std::isinf(*f)) return set(true), 0;
     if (std::isinf(*pnonc)) return set(false), 0;
+    // dfn -> 0 leaves F finite only where the numerator chi-square is 0, its Poisson term
+    // j = 0, whose central F then has all its mass at 0: P is that term's weight at every f.
+    if (*dfn == 0.0) {
+        *cum = std::exp(-0.5 * *pnonc);
+        *ccum = -std::expm1(-0.5 * *pnonc);
+        return 0;
+    }
     if (*dfn > kLimitDf) {
         const double numerator = 1.0 + *pnonc / *dfn;
         if (*dfd > kLimitDf) return set(*f >= numerator), 0;
@@ -631,7 +671,7 @@ extern "C" {
 
 // A negative or NaN degrees of freedom or noncentrality has no law: each kernel gives the
 // failure value of the ratio it rests on (the gamma ratio's 2 in the lower tail, the beta
-// ratio's two tails 0).
+// ratio's two tails 0). Nor have both F degrees 0: the limit depends on how they approach it.
 int cumchn_(double *x, double *df, double *pnonc, double *cum, double *ccum) {
     if (!(*df >= 0.0) || !(*pnonc >= 0.0)) {
         *cum = 2.0;
@@ -642,7 +682,7 @@ int cumchn_(double *x, double *df, double *pnonc, double *cum, double *ccum) {
 }
 
 int cumfnc_(double *f, double *dfn, double *dfd, double *pnonc, double *cum, double *ccum) {
-    if (!(*dfn >= 0.0) || !(*dfd >= 0.0) || !(*pnonc >= 0.0)) {
+    if (!(*dfn >= 0.0) || !(*dfd >= 0.0) || !(*pnonc >= 0.0) || (*dfn == 0.0 && *dfd == 0.0)) {
         *cum = 0.0;
         *ccum = 0.0;
         return 0;

@@ -152,18 +152,15 @@ TEST(HostileArguments, KernelsOfShapesWithoutALawGiveTheirRatiosFailure) {
         kelvo_test::KernelArgs args;
         const double *failure;
     } cases[] = {
-        {"cumbet", {0.3, -1, 2}, kBeta},         {"cumbet", {0.3, 2, kNaN}, kBeta},
-        {"cumbin", {3, -1, 0.3}, kBeta},         {"cumbin", {3, kNaN, 0.3}, kBeta},
-        {"cumbin", {kNaN, 10, 0.3}, kBeta},      {"cumnbn", {3, -2, 0.3}, kBeta},
-        {"cumf", {2, -1, 3}, kBeta},             {"cumf", {2, 3, -1e300}, kBeta},
-        {"cumf", {2, 0, 3}, kBeta},              {"cumt", {1, -1}, kBeta},
-        {"cumt", {1, -1e300}, kBeta},            {"cumt", {1, 0}, kBeta},
-        {"cumfnc", {2, -1, 3, 2}, kBeta},        {"cumfnc", {2, 3, 3, -1}, kBeta},
-        {"cumfnc", {2, kNaN, 3, 2}, kBeta},      {"cumgam", {2, -1}, kGamma},
-        {"cumgam", {2, kNaN}, kGamma},           {"cumgam", {0, -1}, kGamma},
-        {"cumchi", {2, kNaN}, kGamma},           {"cumchn", {2, -1, 3}, kGamma},
-        {"cumchn", {2, -1e300, 3}, kGamma},      {"cumchn", {2, 3, -1}, kGamma},
-        {"cumpoi", {3, -1}, kPoisson},           {"cumpoi", {kNaN, 2}, kPoisson},
+        {"cumbet", {0.3, -1, 2}, kBeta},    {"cumbet", {0.3, 2, kNaN}, kBeta},  {"cumbin", {3, -1, 0.3}, kBeta},
+        {"cumbin", {3, kNaN, 0.3}, kBeta},  {"cumbin", {kNaN, 10, 0.3}, kBeta}, {"cumnbn", {3, -2, 0.3}, kBeta},
+        {"cumf", {2, -1, 3}, kBeta},        {"cumf", {2, 3, -1e300}, kBeta},    {"cumf", {2, 0, 3}, kBeta},
+        {"cumt", {1, -1}, kBeta},           {"cumt", {1, -1e300}, kBeta},       {"cumt", {1, 0}, kBeta},
+        {"cumfnc", {2, -1, 3, 2}, kBeta},   {"cumfnc", {2, 3, 3, -1}, kBeta},   {"cumfnc", {2, kNaN, 3, 2}, kBeta},
+        {"cumfnc", {2, 0, 0, 2}, kBeta},    {"cumgam", {2, -1}, kGamma},        {"cumgam", {2, kNaN}, kGamma},
+        {"cumgam", {0, -1}, kGamma},        {"cumchi", {2, kNaN}, kGamma},      {"cumchn", {2, -1, 3}, kGamma},
+        {"cumchn", {2, -1e300, 3}, kGamma}, {"cumchn", {2, 3, -1}, kGamma},     {"cumpoi", {3, -1}, kPoisson},
+        {"cumpoi", {kNaN, 2}, kPoisson},
     };
     for (const auto &c : cases) {
         const kelvo_test::KernelArgs pq = kelvo_test::cumulative_kernels().at(c.kernel)(c.args);
@@ -204,14 +201,48 @@ TEST(HostileArguments, RatiosAtHugeShapes) {
     EXPECT_TRUE(std::isnan(w) && std::isnan(w1));
 }
 
-TEST(HostileArguments, NoncentralFAtTheLeastNumeratorDegrees) {
+TEST(HostileArguments, NoncentralKernelsAtTinyArguments) {
     // dfn -> 0 leaves F finite only where the numerator chi-square is 0, with the Poisson
-    // weight exp(-pnonc/2) of its first term: P(F <= f) tends to that at every f > 0.
-    for (double pnonc : {1.0, 6.0}) {
-        double f = 1, dfn = std::numeric_limits<double>::denorm_min(), dfd = 1, p = -1, q = -1;
-        cumfnc_(&f, &dfn, &dfd, &pnonc, &p, &q);
-        EXPECT_NEAR(p, std::exp(-pnonc / 2), 1e-15) << pnonc;
-        EXPECT_NEAR(q, -std::expm1(-pnonc / 2), 1e-15) << pnonc;
+    // weight exp(-pnonc/2) of its first term: P(F <= f) tends to that at every f > 0. At tiny
+    // degrees the first term's ratio is a point mass split dfd : dfn. The sums used to be NaN
+    // where the shape one index below 1 rounded to 0, and off where the first increment lost
+    // digits to the subnormals (or all of them: a chi-square P of 0 for 4e-151). Reference
+    // values: mpmath, the Poisson mixtures of regularized incomplete beta and gamma ratios at
+    // 400 digits (40 for the chi-square).
+    const double kLeast = std::numeric_limits<double>::denorm_min();
+    const struct {
+        const char *kernel;
+        kelvo_test::KernelArgs args;
+        double p, q;
+    } cases[] = {
+        {"cumfnc", {1, kLeast, 1, 1}, std::exp(-0.5), -std::expm1(-0.5)},
+        {"cumfnc", {1, kLeast, 1, 6}, std::exp(-3.0), -std::expm1(-3.0)},
+        // dfn = 0 is that limit, at every noncentrality and beyond the denominator's limit too.
+        {"cumfnc", {2, 0, 3, 2}, std::exp(-1.0), -std::expm1(-1.0)},
+        {"cumfnc", {2, 0, 3, 1e-11}, std::exp(-5e-12), -std::expm1(-5e-12)},
+        {"cumfnc", {2, 0, 3, 0}, 1, 0},
+        {"cumfnc", {2, 0, 1e31, 2}, std::exp(-1.0), -std::expm1(-1.0)},
+        {"cumfnc", {1.16897e-21, 9.74459e-300, 5.10592e-94, 8.93933}, 0.011451151343724871809, 0.98854884865627512819},
+        {"cumfnc", {1.10405e-16, 7.89128e-302, 4.74239e-122, 8.8904}, 0.011734758844462750237, 0.98826524115553724976},
+        {"cumfnc", {3.71482e-288, 9.16904e-37, 1.95804e-48, 4.48081}, 2.2724909560160122168e-13, 0.9999999999997727509},
+        {"cumfnc",
+         {2.09107e-68, 1.73792e-254, 3.43232e-264, 4.4172},
+         2.1695776435601485565e-11,
+         0.99999999997830422356},
+        {"cumfnc", {1.61385e127, 3.71043e-320, 1.96034e-317, 1.51378}, 0.468236878304591684, 0.531763121695408316},
+        {"cumfnc", {9.91534, 5.15154e-314, 5.67195e-314, 0.28952}, 0.4534157525717369418, 0.5465842474282630582},
+        {"cumfnc", {1.76511e308, 1.02913e-317, 1e6, 1.81065}, 0.40441043068545038185, 0.59558956931454961815},
+        {"cumchn", {2e-300, 1, 2}, 4.1510749742059470854e-151, 1},
+        {"cumchn", {1e-200, 1.5, 3}, 1.4435795512737686227e-151, 1},
+        {"cumchn", {2e-300, 0.5, 10}, 7.4337252706703114871e-78, 1},
+        {"cumchn", {1.02263e-314, 4.18539e-09, 1.92156}, 0.38259376701362268857, 0.61740623298637731143},
+    };
+    for (const auto &c : cases) {
+        const kelvo_test::KernelArgs pq = kelvo_test::cumulative_kernels().at(c.kernel)(c.args);
+        std::string what = c.kernel;
+        for (double a : c.args) what.append(" ").append(std::to_string(a));
+        EXPECT_NEAR(pq[0], c.p, 1e-14 * c.p) << what;
+        EXPECT_NEAR(pq[1], c.q, 1e-14 * c.q) << what;
     }
 }
 
@@ -319,6 +350,12 @@ TEST(HostileArguments, DriversAtExtremeArgumentsGiveValuesOrFailures) {
         {"cdfbet P, A = inf", with_which<cdfbet_>(1), {0, 0, 0.27, 0.73, kInf, 2e295}, 0},
         {"cdffnc P, least DFN and DFD", with_which<cdffnc_>(1), {0, 0, 3, 5e-324, 5e-324, 3}, 0},
         {"cdffnc P, tiny F ratio", with_which<cdffnc_>(1), {0, 0, 1e10, 5e-324, 1e-10, 3}, 0},
+        {"cdffnc P, tiny normal DFN",
+         with_which<cdffnc_>(1),
+         {0, 0, 1.16897e-21, 9.74459e-300, 5.10592e-94, 8.93933},
+         0},
+        {"cdfchn P, X tiny against DF", with_which<cdfchn_>(1), {0, 0, 1.80469e-301, 5.13502e26, 3.03377e17}, 0},
+        {"cdfchn P, X subnormal", with_which<cdfchn_>(1), {0, 0, 5.18654e-312, 1.57899e24, 4.71907e14}, 0},
         {"cdfgam RATE, X = 0", with_which<cdfgam_>(4), {0, 1, 0, 1e-10, 0}, 4},
         {"cdfgam RATE, X subnormal", with_which<cdfgam_>(4), {0.5, 0.5, 5e-324, 1, 0}, 4},
     };
