@@ -21,7 +21,6 @@ namespace {
 constexpr double ln10 = 2.30258509299405;
 constexpr double rt2pin = 0.398942280401433;  // 1/sqrt(2 pi)
 constexpr double rtpi = 1.77245385090552;     // sqrt(pi)
-constexpr double third = 0.333333333333333;
 
 // Safety caps on the open loops, 100 times the most steps taken over the reference grid of
 // tests/data/gamma_reference.txt: 74 for the continued fraction, 44 for the series (a dense

@@ -236,6 +236,8 @@ TEST(HostileArguments, NoncentralKernelsAtTinyArguments) {
         {"cumchn", {1e-200, 1.5, 3}, 1.4435795512737686227e-151, 1},
         {"cumchn", {2e-300, 0.5, 10}, 7.4337252706703114871e-78, 1},
         {"cumchn", {1.02263e-314, 4.18539e-09, 1.92156}, 0.38259376701362268857, 0.61740623298637731143},
+        // x far below huge degrees of freedom: the lower tail is below every double (found by fuzzing).
+        {"cumchn", {2.2250738585072014e-308, 9.2233720368547758e18, 2147483562}, 0, 1},
     };
     for (const auto &c : cases) {
         const kelvo_test::KernelArgs pq = kelvo_test::cumulative_kernels().at(c.kernel)(c.args);
