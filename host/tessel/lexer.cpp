@@ -1,5 +1,6 @@
 #include "lexer.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,7 +79,7 @@ Token Lexer::token() {
         const std::size_t start = pos_;
         while (pos_ < src_.size() && is_name_char(src_[pos_])) ++pos_;
         t.kind = Tok::Name;
-        t.text = std::string(src_.substr(start, pos_ - start));
+        t.text = src_.substr(start, pos_ - start);
         return t;
     }
     if (c == '\'' && after_value_ && pos_ > 0 && !is_space(src_[pos_ - 1])) {
@@ -155,32 +156,46 @@ Token Lexer::number(Token &t) {
     }
     if (pos_ < src_.size() && is_name_char(src_[pos_]))
         throw Error("malformed number: unexpected " + show_char(src_[pos_]) + " after digits", t.where);
-    // strtod gives inf on overflow and 0 (or a subnormal) on underflow, as wanted.
-    const std::string text(src_.substr(start, pos_ - start));
     t.kind = Tok::Number;
-    t.number = std::strtod(text.c_str(), nullptr);
-    t.text = text;
+    t.text = src_.substr(start, pos_ - start);
+    t.number = number_value(t.text);
     return t;
 }
 
+double number_value(std::string_view digits) {
+    // from_chars reads the text in place; it refuses what overflows or underflows, which strtod
+    // turns into inf, 0 or a subnormal as wanted, on a copy of its own (strtod needs the end).
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error == std::errc() && end == digits.data() + digits.size()) return value;
+    const std::string copy(digits);
+    return std::strtod(copy.c_str(), nullptr);
+}
+
 Token Lexer::string(Token &t, char quote) {
-    ++pos_;
-    std::string text;
+    const std::size_t start = ++pos_;
+    bool doubled = false;
     for (;;) {
         if (pos_ >= src_.size() || src_[pos_] == '\n') throw Error("unterminated string", t.where);
-        const char c = src_[pos_++];
-        if (c == quote) {
+        if (src_[pos_++] == quote) {
             if (pos_ < src_.size() && src_[pos_] == quote) {  // a doubled quote stands for one
-                text += quote;
+                doubled = true;
                 ++pos_;
                 continue;
             }
             break;
         }
-        text += c;
     }
     t.kind = Tok::String;
-    t.text = std::move(text);
+    t.text = src_.substr(start, pos_ - 1 - start);
+    if (doubled) {
+        std::string text;
+        for (std::size_t i = 0; i < t.text.size(); ++i) {
+            text += t.text[i];
+            if (t.text[i] == quote) ++i;
+        }
+        t.text = unquoted_.emplace_back(std::move(text));
+    }
     return t;
 }
 
@@ -206,7 +221,7 @@ std::string describe(const Token &t) {
     switch (t.kind) {
     case Tok::Number: return "number";
     case Tok::String: return "string";
-    case Tok::Name: return "name '" + t.text + "'";
+    case Tok::Name: return "name '" + std::string(t.text) + "'";
     case Tok::Plus: return "'+'";
     case Tok::Minus: return "'-'";
     case Tok::Star: return "'*'";

@@ -233,7 +233,7 @@ private:
         if (first.kind == Tok::Name && is_keyword(first.text)) return compound(s);
         if (first.kind == Tok::Name && peek_second().kind == Tok::Assign) {
             s.kind = Statement::Kind::Assign;
-            s.targets.push_back(first.text);
+            s.targets.emplace_back(first.text);
             advance();
             advance();
             s.value = expression();
@@ -269,7 +269,7 @@ private:
 
     Statement compound(Statement &s) {
         const Token head = advance();
-        const std::string &w = head.text;
+        const std::string_view w = head.text;
         if (w == "if") {
             s.kind = Statement::Kind::If;
             s.conditions.push_back(expression());
@@ -300,7 +300,7 @@ private:
                 throw Error("expected the loop variable after 'for', found " + describe(var), var.where);
             if (peek().kind != Tok::Assign) throw Error("expected '=' after the loop variable", peek().where);
             advance();
-            s.targets.push_back(var.text);
+            s.targets.emplace_back(var.text);
             s.value = expression();
             if (parens) close(Tok::RParen);
             end_head();
@@ -317,7 +317,7 @@ private:
             --loops_;
             close_block("endwhile", head.where, "while");
         } else if (w == "break" || w == "continue" || w == "return") {
-            if (w != "return" && loops_ == 0) throw Error("'" + w + "' outside a loop", head.where);
+            if (w != "return" && loops_ == 0) throw Error("'" + std::string(w) + "' outside a loop", head.where);
             s.kind = w == "break"      ? Statement::Kind::Break
                      : w == "continue" ? Statement::Kind::Continue
                                        : Statement::Kind::Return;
@@ -339,7 +339,7 @@ private:
             Token t = advance();
             if (t.kind != Tok::Name || is_keyword(t.text))
                 throw Error("expected " + std::string(what) + ", found " + describe(t), t.where);
-            return t.text;
+            return std::string(t.text);
         };
         // [a, b] = f(...), a = f(...) or f(...)
         if (peek().kind == Tok::LBracket) {
@@ -429,7 +429,7 @@ private:
         for (;;) {
             Token t = advance();
             if (t.kind == Tok::Name && (need_name || t.space_before)) {
-                s.targets.push_back(t.text);
+                s.targets.emplace_back(t.text);
                 need_name = false;
             } else if (t.kind == Tok::Comma && !need_name) {
                 need_name = true;
