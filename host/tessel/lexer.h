@@ -71,18 +71,24 @@ class Lexer {
 public:
     explicit Lexer(std::string_view source);
 
-    // The next token; Tok::End at the end of the text, and again on every later call. Throws
+    // The next token (read into a token in place, or returned); Tok::End at the end of the
+    // text, and again on every later call. Throws
     // Error on malformed input (unterminated strings, unknown characters or constants,
     // malformed numbers).
-    Token next();
+    void next(Token &into);
+    Token next() {
+        Token t;
+        next(t);
+        return t;
+    }
 
 private:
     Location here() const;
     bool skip_blanks();
-    Token token();
-    Token number(Token &t);
-    Token string(Token &t, char quote);
-    Token constant(Token &t);
+    void token(Token &t);
+    void number(Token &t);
+    void string(Token &t, char quote);
+    void constant(Token &t);
 
     std::string_view src_;
     std::deque<std::string> unquoted_;  // strings that had doubled quotes; a deque keeps them in place

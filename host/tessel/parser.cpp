@@ -128,7 +128,7 @@ private:
         while (waiting_ <= k) {
             if (waiting_ > 0 && waiting(waiting_ - 1).kind == Tok::End) return waiting(waiting_ - 1);
             if (waiting_ == ring_.size()) grow_ring();
-            ring_[(first_ + waiting_) & (ring_.size() - 1)] = lexer_.next();
+            lexer_.next(ring_[(first_ + waiting_) & (ring_.size() - 1)]);
             ++waiting_;
         }
         return waiting(k);

@@ -23,7 +23,7 @@ using tessel::Tok;
 TEST(Lexer, NumbersReadAsStrtodReadsThem) {
     const std::string long_digits(800, '7');
     const std::vector<std::string> texts = {
-        "0", "7", "00012", "123456789", "9007199254740993", "123456789012345678901234567890",
+        "0", "7", "00012", "123456789", "999999999999999", "9999999999999999", "9007199254740993", "123456789012345678901234567890",
         "1.", "1.5", ".5", "0.1", "0.30000000000000004", "1.e3", ".5e-3", "1e5", "1E5", "1e+5", "1e-5", "0e0",
         "1e0000000000000000000005",
         // The ends of the range: the largest finite, the first that overflows, subnormals,
