@@ -216,21 +216,48 @@ Interpreter::Status Interpreter::run(std::string_view source, std::string_view o
     origin_ = std::string(origin);
     try {
         // The whole text is checked for syntax errors first, so that a script with one runs
-        // nothing; its functions, the only trees the check keeps whole, are defined then, so
-        // that they can be called from anywhere in it. Then it is parsed again and run
+        // nothing; its functions are defined then, so that they can be called from anywhere
+        // in it. The check keeps the trees it reads while they are small, or one long
+        // statement with small ones: then they run from there, and the text is read once.
+        // Past that it keeps only the functions, and the text is parsed again and run
         // statement by statement, which keeps only one statement's tree in memory however
         // long the text is.
+        constexpr std::size_t kKeptNodes = std::size_t{1} << 16;
         std::vector<std::shared_ptr<Function>> defined;
-        for (Parser check(source, Parser::Keep::FunctionsOnly); std::optional<Statement> s = check.next();)
+        std::vector<Statement> kept;
+        bool keeping = true;
+        std::size_t kept_nodes = 0, largest = 0;
+        Parser check(source);
+        for (std::size_t before = 0; std::optional<Statement> s = check.next(); before = check.nodes_made()) {
             if (s->kind == Statement::Kind::FunctionDef) {
                 s->function->file = origin_;
                 defined.push_back(s->function);
+                continue;
             }
+            if (!keeping) continue;
+            const std::size_t nodes = check.nodes_made() - before + 1;
+            largest = std::max(largest, nodes);
+            kept_nodes += nodes;
+            if (kept_nodes > kKeptNodes + largest) {
+                keeping = false;
+                std::vector<Statement>().swap(kept);
+                check.keep_functions_only();
+                continue;
+            }
+            kept.push_back(std::move(*s));
+        }
         for (const auto &f : defined) define(f);
-        Parser parser(source);
-        while (std::optional<Statement> s = parser.next()) {
-            if (s->kind == Statement::Kind::FunctionDef) continue;
-            if (execute(*s) == Flow::Return) break;
+        if (keeping) {
+            for (Statement &s : kept) {
+                if (execute(s) == Flow::Return) break;
+                s = Statement{};  // its tree is not needed again
+            }
+        } else {
+            Parser parser(source);
+            while (std::optional<Statement> s = parser.next()) {
+                if (s->kind == Statement::Kind::FunctionDef) continue;
+                if (execute(*s) == Flow::Return) break;
+            }
         }
         out_.flush();
         return Status::Ok;

@@ -1,6 +1,8 @@
 #include "lexer.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
@@ -27,23 +29,22 @@ Lexer::Lexer(std::string_view source) : src_(source) {}
 
 Location Lexer::here() const { return Location{line_, static_cast<int>(pos_ - line_start_) + 1}; }
 
-Token Lexer::next() {
+void Lexer::next(Token &t) {
     const bool space = skip_blanks() || after_space_;
-    Token t;
+    t = Token{};
     if (pos_ >= src_.size()) {
         t.kind = Tok::End;
         t.where = here();
         t.space_before = t.space_after = true;
-        return t;
+        return;
     }
-    t = token();
+    token(t);
     t.space_before = space;
     after_space_ = t.kind == Tok::Newline;
     after_value_ = t.kind == Tok::Name || t.kind == Tok::Number || t.kind == Tok::RParen || t.kind == Tok::RBracket ||
                    t.kind == Tok::Transpose || t.kind == Tok::String;
     // Followed by whitespace, a newline, a comment or the end of the text.
     t.space_after = pos_ >= src_.size() || is_space(src_[pos_]) || src_[pos_] == '\n' || src_.substr(pos_, 2) == "//";
-    return t;
 }
 
 // Skips spaces, comments and continuations (`...` to the end of the line, which joins the
@@ -69,8 +70,7 @@ bool Lexer::skip_blanks() {
     return pos_ != start;
 }
 
-Token Lexer::token() {
-    Token t;
+void Lexer::token(Token &t) {
     t.where = here();
     const char c = src_[pos_];
     if (is_digit(c) || (c == '.' && pos_ + 1 < src_.size() && is_digit(src_[pos_ + 1]))) return number(t);
@@ -78,13 +78,13 @@ Token Lexer::token() {
         const std::size_t start = pos_;
         while (pos_ < src_.size() && is_name_char(src_[pos_])) ++pos_;
         t.kind = Tok::Name;
-        t.text = std::string(src_.substr(start, pos_ - start));
-        return t;
+        t.text = src_.substr(start, pos_ - start);
+        return;
     }
     if (c == '\'' && after_value_ && pos_ > 0 && !is_space(src_[pos_ - 1])) {
         ++pos_;
         t.kind = Tok::Transpose;
-        return t;
+        return;
     }
     if (c == '"' || c == '\'') return string(t, c);
     // Two-character operators.
@@ -92,7 +92,6 @@ Token Lexer::token() {
     auto two = [&](Tok k) {
         pos_ += 2;
         t.kind = k;
-        return t;
     };
     if (c == '.' && d == '*') return two(Tok::DotStar);
     if (c == '.' && d == '/') return two(Tok::DotSlash);
@@ -110,31 +109,31 @@ Token Lexer::token() {
         t.kind = Tok::Newline;
         ++line_;
         line_start_ = pos_;
-        return t;
-    case '+': t.kind = Tok::Plus; return t;
-    case '-': t.kind = Tok::Minus; return t;
-    case '*': t.kind = Tok::Star; return t;
-    case '/': t.kind = Tok::Slash; return t;
-    case '^': t.kind = Tok::Caret; return t;
-    case ':': t.kind = Tok::Colon; return t;
-    case '=': t.kind = Tok::Assign; return t;
-    case ',': t.kind = Tok::Comma; return t;
-    case ';': t.kind = Tok::Semicolon; return t;
-    case '(': t.kind = Tok::LParen; return t;
-    case ')': t.kind = Tok::RParen; return t;
-    case '[': t.kind = Tok::LBracket; return t;
-    case ']': t.kind = Tok::RBracket; return t;
-    case '<': t.kind = Tok::Lt; return t;
-    case '>': t.kind = Tok::Gt; return t;
-    case '&': t.kind = Tok::Amp; return t;
-    case '|': t.kind = Tok::Bar; return t;
+        return;
+    case '+': t.kind = Tok::Plus; return;
+    case '-': t.kind = Tok::Minus; return;
+    case '*': t.kind = Tok::Star; return;
+    case '/': t.kind = Tok::Slash; return;
+    case '^': t.kind = Tok::Caret; return;
+    case ':': t.kind = Tok::Colon; return;
+    case '=': t.kind = Tok::Assign; return;
+    case ',': t.kind = Tok::Comma; return;
+    case ';': t.kind = Tok::Semicolon; return;
+    case '(': t.kind = Tok::LParen; return;
+    case ')': t.kind = Tok::RParen; return;
+    case '[': t.kind = Tok::LBracket; return;
+    case ']': t.kind = Tok::RBracket; return;
+    case '<': t.kind = Tok::Lt; return;
+    case '>': t.kind = Tok::Gt; return;
+    case '&': t.kind = Tok::Amp; return;
+    case '|': t.kind = Tok::Bar; return;
     case '~':
-    case '!': t.kind = Tok::Not; return t;
+    case '!': t.kind = Tok::Not; return;
     default: throw Error("unexpected character " + show_char(c), t.where);
     }
 }
 
-Token Lexer::number(Token &t) {
+void Lexer::number(Token &t) {
     const std::size_t start = pos_;
     while (pos_ < src_.size() && is_digit(src_[pos_])) ++pos_;
     // A dot that begins `.*`, `./`, `.^` or `.'` belongs to the operator: 2.^x is 2 .^ x.
@@ -155,36 +154,57 @@ Token Lexer::number(Token &t) {
     }
     if (pos_ < src_.size() && is_name_char(src_[pos_]))
         throw Error("malformed number: unexpected " + show_char(src_[pos_]) + " after digits", t.where);
-    // strtod gives inf on overflow and 0 (or a subnormal) on underflow, as wanted.
-    const std::string text(src_.substr(start, pos_ - start));
     t.kind = Tok::Number;
-    t.number = std::strtod(text.c_str(), nullptr);
-    t.text = text;
-    return t;
+    t.text = src_.substr(start, pos_ - start);
+    t.number = number_value(t.text);
+    return;
 }
 
-Token Lexer::string(Token &t, char quote) {
-    ++pos_;
-    std::string text;
+double number_value(std::string_view digits) {
+    // Up to 15 digits and nothing else: an integer below 2^53, which a double holds exactly.
+    if (digits.size() <= 15) {
+        std::uint64_t n = 0;
+        std::size_t i = 0;
+        for (; i < digits.size() && is_digit(digits[i]); ++i) n = 10 * n + static_cast<unsigned>(digits[i] - '0');
+        if (i == digits.size()) return static_cast<double>(n);
+    }
+    // from_chars reads the text in place; it refuses what overflows or underflows, which strtod
+    // turns into inf, 0 or a subnormal as wanted, on a copy of its own (strtod needs the end).
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error == std::errc() && end == digits.data() + digits.size()) return value;
+    const std::string copy(digits);
+    return std::strtod(copy.c_str(), nullptr);
+}
+
+void Lexer::string(Token &t, char quote) {
+    const std::size_t start = ++pos_;
+    bool doubled = false;
     for (;;) {
         if (pos_ >= src_.size() || src_[pos_] == '\n') throw Error("unterminated string", t.where);
-        const char c = src_[pos_++];
-        if (c == quote) {
+        if (src_[pos_++] == quote) {
             if (pos_ < src_.size() && src_[pos_] == quote) {  // a doubled quote stands for one
-                text += quote;
+                doubled = true;
                 ++pos_;
                 continue;
             }
             break;
         }
-        text += c;
     }
     t.kind = Tok::String;
-    t.text = std::move(text);
-    return t;
+    t.text = src_.substr(start, pos_ - 1 - start);
+    if (doubled) {
+        std::string text;
+        for (std::size_t i = 0; i < t.text.size(); ++i) {
+            text += t.text[i];
+            if (t.text[i] == quote) ++i;
+        }
+        t.text = unquoted_.emplace_back(std::move(text));
+    }
+    return;
 }
 
-Token Lexer::constant(Token &t) {
+void Lexer::constant(Token &t) {
     const std::size_t start = ++pos_;
     while (pos_ < src_.size() && is_name_char(src_[pos_])) ++pos_;
     const std::string_view name = src_.substr(start, pos_ - start);
@@ -199,14 +219,14 @@ Token Lexer::constant(Token &t) {
         throw Error("unexpected character '%'", t.where);
     else
         throw Error("unknown constant %" + std::string(name), t.where);
-    return t;
+    return;
 }
 
 std::string describe(const Token &t) {
     switch (t.kind) {
     case Tok::Number: return "number";
     case Tok::String: return "string";
-    case Tok::Name: return "name '" + t.text + "'";
+    case Tok::Name: return "name '" + std::string(t.text) + "'";
     case Tok::Plus: return "'+'";
     case Tok::Minus: return "'-'";
     case Tok::Star: return "'*'";

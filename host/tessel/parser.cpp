@@ -1,6 +1,5 @@
 #include "parser.h"
 
-#include <deque>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -79,7 +78,11 @@ class Parser::Impl {
 public:
     Impl(std::string_view source, Parser::Keep keep) : lexer_(source), keep_(keep) {}
 
+    std::size_t nodes_made() const { return nodes_made_; }
+    void keep_functions_only() { keep_ = Parser::Keep::FunctionsOnly; }
+
     std::optional<Statement> next() {
+        outgrown_.clear();  // no token of an earlier statement is referred to any more
         for (;;) {
             Tok k = peek().kind;
             if (k == Tok::End) return std::nullopt;
@@ -118,17 +121,33 @@ private:
     bool in_brackets() const { return !open_.empty() && open_.back().bracket == '['; }
 
     // The token k places ahead; tokens are read from the lexer as they are needed, so only the
-    // statement being parsed is held in memory.
+    // statement being parsed is held in memory. They wait in a ring that grows when a look
+    // ahead needs more; the ring it outgrew stays until the next statement, so that a token
+    // still referred to is not freed under it.
     const Token &at(std::size_t k) {
-        while (buf_.size() <= k) {
-            if (!buf_.empty() && buf_.back().kind == Tok::End) return buf_.back();
-            buf_.push_back(lexer_.next());
+        while (waiting_ <= k) {
+            if (waiting_ > 0 && waiting(waiting_ - 1).kind == Tok::End) return waiting(waiting_ - 1);
+            if (waiting_ == ring_.size()) grow_ring();
+            lexer_.next(ring_[(first_ + waiting_) & (ring_.size() - 1)]);
+            ++waiting_;
         }
-        return buf_[k];
+        return waiting(k);
+    }
+    const Token &waiting(std::size_t k) const { return ring_[(first_ + k) & (ring_.size() - 1)]; }
+    void pop_front() {
+        first_ = (first_ + 1) & (ring_.size() - 1);
+        --waiting_;
+    }
+    void grow_ring() {
+        std::vector<Token> larger(2 * ring_.size());
+        for (std::size_t k = 0; k < waiting_; ++k) larger[k] = waiting(k);
+        first_ = 0;
+        outgrown_.push_back(std::move(ring_));
+        ring_ = std::move(larger);
     }
     const Token &peek() {
         if (in_parens())
-            while (at(0).kind == Tok::Newline) buf_.pop_front();
+            while (at(0).kind == Tok::Newline) pop_front();
         return at(0);
     }
     // The token after peek(), with the same newline rule.
@@ -141,7 +160,7 @@ private:
     }
     Token advance() {
         Token t = peek();
-        if (t.kind != Tok::End) buf_.pop_front();
+        if (t.kind != Tok::End) pop_front();
         return t;
     }
 
@@ -151,7 +170,8 @@ private:
         throw Error("unexpected " + describe(t), t.where);
     }
 
-    static ExprPtr node(Expr::Kind k, Location where) {
+    ExprPtr node(Expr::Kind k, Location where) {
+        ++nodes_made_;
         auto e = std::make_unique<Expr>();
         e->kind = k;
         e->where = where;
@@ -233,7 +253,7 @@ private:
         if (first.kind == Tok::Name && is_keyword(first.text)) return compound(s);
         if (first.kind == Tok::Name && peek_second().kind == Tok::Assign) {
             s.kind = Statement::Kind::Assign;
-            s.targets.push_back(first.text);
+            s.targets.emplace_back(first.text);
             advance();
             advance();
             s.value = expression();
@@ -269,7 +289,7 @@ private:
 
     Statement compound(Statement &s) {
         const Token head = advance();
-        const std::string &w = head.text;
+        const std::string_view w = head.text;
         if (w == "if") {
             s.kind = Statement::Kind::If;
             s.conditions.push_back(expression());
@@ -300,7 +320,7 @@ private:
                 throw Error("expected the loop variable after 'for', found " + describe(var), var.where);
             if (peek().kind != Tok::Assign) throw Error("expected '=' after the loop variable", peek().where);
             advance();
-            s.targets.push_back(var.text);
+            s.targets.emplace_back(var.text);
             s.value = expression();
             if (parens) close(Tok::RParen);
             end_head();
@@ -317,7 +337,7 @@ private:
             --loops_;
             close_block("endwhile", head.where, "while");
         } else if (w == "break" || w == "continue" || w == "return") {
-            if (w != "return" && loops_ == 0) throw Error("'" + w + "' outside a loop", head.where);
+            if (w != "return" && loops_ == 0) throw Error("'" + std::string(w) + "' outside a loop", head.where);
             s.kind = w == "break"      ? Statement::Kind::Break
                      : w == "continue" ? Statement::Kind::Continue
                                        : Statement::Kind::Return;
@@ -339,7 +359,7 @@ private:
             Token t = advance();
             if (t.kind != Tok::Name || is_keyword(t.text))
                 throw Error("expected " + std::string(what) + ", found " + describe(t), t.where);
-            return t.text;
+            return std::string(t.text);
         };
         // [a, b] = f(...), a = f(...) or f(...)
         if (peek().kind == Tok::LBracket) {
@@ -429,7 +449,7 @@ private:
         for (;;) {
             Token t = advance();
             if (t.kind == Tok::Name && (need_name || t.space_before)) {
-                s.targets.push_back(t.text);
+                s.targets.emplace_back(t.text);
                 need_name = false;
             } else if (t.kind == Tok::Comma && !need_name) {
                 need_name = true;
@@ -729,7 +749,11 @@ private:
     Lexer lexer_;
     Parser::Keep keep_;
     int functions_ = 0;  // definitions being read
-    std::deque<Token> buf_;
+    std::size_t nodes_made_ = 0;
+    std::vector<Token> ring_ = std::vector<Token>(16);  // a power of two
+    std::vector<std::vector<Token>> outgrown_;
+    std::size_t first_ = 0;    // where the next token waits in the ring
+    std::size_t waiting_ = 0;  // tokens read but not taken
     std::vector<Open> open_;
     int depth_ = 0;
     int indexing_ = 0;
@@ -740,5 +764,7 @@ private:
 Parser::Parser(std::string_view source, Keep keep) : impl_(std::make_unique<Impl>(source, keep)) {}
 Parser::~Parser() = default;
 std::optional<Statement> Parser::next() { return impl_->next(); }
+std::size_t Parser::nodes_made() const { return impl_->nodes_made(); }
+void Parser::keep_functions_only() { impl_->keep_functions_only(); }
 
 }  // namespace tessel

@@ -1,6 +1,7 @@
 // Reads tessel statements from source text, one at a time.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -24,6 +25,11 @@ public:
     // The next statement, or nothing at the end of the text. Throws Error (with a position) at
     // a syntax error; the parser is not usable after that.
     std::optional<Statement> next();
+
+    // Expression nodes made so far, kept or not: a measure of the trees read.
+    std::size_t nodes_made() const;
+    // From the next statement on, keep as a check of the syntax does.
+    void keep_functions_only();
 
 private:
     class Impl;
