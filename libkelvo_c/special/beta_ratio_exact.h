@@ -36,6 +36,43 @@ struct GammaExpansionTerms {
 };
 [[gnu::visibility("hidden")]] GammaExpansionTerms gamma_expansion_terms(double a, double b);
 
+// The coefficients d_n (n = 1 .. 30) of that expansion's series, which depend on b alone:
+// formed in order as the series asks for them, each from the ones before it.
+class GammaSeriesCoefficients {
+public:
+    static constexpr int kTerms = 30;
+    explicit GammaSeriesCoefficients(double b = 0.0) { reset(b); }
+    void reset(double b) {
+        b_ = b;
+        formed_ = 0;
+        cn_ = 1.0;
+        n2_ = 0.0;
+    }
+    double b() const { return b_; }
+    double d(int n) {
+        while (formed_ < n) extend();
+        return d_[n];
+    }
+
+private:
+    void extend() {
+        const int n = ++formed_;
+        n2_ += 2.0;
+        cn_ /= n2_ * (n2_ + 1.0);
+        c_[n] = cn_;
+        double s = 0.0;
+        double coef = b_ - n;
+        for (int i = 1; i <= n - 1; ++i) {
+            s += coef * c_[i] * d_[n - i];
+            coef += b_;
+        }
+        d_[n] = ((b_ - 0.5) - 0.5) * cn_ + s / n;
+    }
+    double b_, cn_, n2_;
+    int formed_;
+    double c_[kTerms + 1], d_[kTerms + 1];  // indexed from 1, as the expansion is written
+};
+
 // The shape terms met so far in one search, for its later evaluations: a search over the
 // variable of the ratio keeps the shapes fixed (those of the t and F laws move with their
 // degrees of freedom only) and meets the same few pairs again at every step. Each value is
@@ -52,6 +89,17 @@ public:
     }
     GammaExpansionTerms gamma_expansion(double a, double b) {
         return gamma_expansion_.find(a, b, [&] { return gamma_expansion_terms(a, b); });
+    }
+    // Valid until the next call.
+    GammaSeriesCoefficients &gamma_series(double b) {
+        const std::uint64_t key = std::bit_cast<std::uint64_t>(b);
+        for (unsigned i = 0; i < series_filled_; ++i)
+            if (std::bit_cast<std::uint64_t>(series_[i].b()) == key) return series_[i];
+        GammaSeriesCoefficients &entry = series_[next_series_];
+        entry.reset(b);
+        next_series_ = (next_series_ + 1) % kSeriesEntries;
+        if (series_filled_ < kSeriesEntries) ++series_filled_;
+        return entry;
     }
 
 private:
@@ -84,6 +132,9 @@ private:
     };
     Table<BetaShapeTerms> shape_terms_;
     Table<GammaExpansionTerms> gamma_expansion_;
+    static constexpr unsigned kSeriesEntries = 2;
+    std::array<GammaSeriesCoefficients, kSeriesEntries> series_;
+    unsigned series_filled_ = 0, next_series_ = 0;
 };
 
 // The shape terms of (a, b), from the memo when there is one.

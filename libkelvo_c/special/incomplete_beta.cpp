@@ -447,33 +447,21 @@ void gamma_expansion(double av, double bv, DoubleDouble x, DoubleDouble y, doubl
     grat1_(b, &z, &r, &p, &q, &eps);
     if (std::isnan(q)) return;
 
-    double c[31];
-    double d[31];
+    GammaSeriesCoefficients local(bv);
+    GammaSeriesCoefficients &coefficients = memo ? memo->gamma_series(bv) : local;
     const double v = 0.25 * (1.0 / nu) * (1.0 / nu);
     const double t2 = 0.25 * lnx * lnx;
     const double l = *w / u;
     double j = q / r;
     double sum = j;
     double t = 1.0;
-    double cn = 1.0;
     double n2 = 0.0;
-    for (int n = 1; n <= 30; ++n) {
+    for (int n = 1; n <= GammaSeriesCoefficients::kTerms; ++n) {
         const double bp2n = bv + n2;
         j = (bp2n * (bp2n + 1.0) * j + (z + bp2n + 1.0) * t) * v;
         n2 += 2.0;
         t *= t2;
-        cn /= n2 * (n2 + 1.0);
-        c[n] = cn;
-        double s = 0.0;
-        if (n > 1) {
-            double coef = bv - n;
-            for (int i = 1; i <= n - 1; ++i) {
-                s += coef * c[i] * d[n - i];
-                coef += bv;
-            }
-        }
-        d[n] = bm1 * cn + s / n;
-        const double dj = d[n] * j;
+        const double dj = coefficients.d(n) * j;
         sum += dj;
         if (sum <= 0.0) return;
         if (std::fabs(dj) <= eps * (sum + l)) break;
