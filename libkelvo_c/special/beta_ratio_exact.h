@@ -73,6 +73,33 @@ private:
     double c_[kTerms + 1], d_[kTerms + 1];  // indexed from 1, as the expansion is written
 };
 
+// The factors 1 - b/n of the terms of the power series of I_x(a, b), formed in order as the
+// series asks for them: the first kTerms of them (the longest series over the reference grid
+// has 93 terms), any later ones left to the series itself.
+class PowerSeriesFactors {
+public:
+    static constexpr int kTerms = 128;
+    static double factor(double b, double n) { return 0.5 + (0.5 - b / n); }
+    void reset(double b) {
+        b_ = b;
+        formed_ = 0;
+    }
+    double b() const { return b_; }
+    // Term n, 1 <= n <= kTerms.
+    double at(int n) {
+        if (n > formed_) {
+            factors_[n] = factor(b_, n);
+            formed_ = n;
+        }
+        return factors_[n];
+    }
+
+private:
+    double b_ = 0.0;
+    int formed_ = 0;
+    double factors_[kTerms + 1];  // indexed from 1; read only once formed, in order
+};
+
 // The shape terms met so far in one search, for its later evaluations: a search over the
 // variable of the ratio keeps the shapes fixed (those of the t and F laws move with their
 // degrees of freedom only) and meets the same few pairs again at every step. Each value is
@@ -89,6 +116,17 @@ public:
     }
     GammaExpansionTerms gamma_expansion(double a, double b) {
         return gamma_expansion_.find(a, b, [&] { return gamma_expansion_terms(a, b); });
+    }
+    // Valid until the next call.
+    PowerSeriesFactors &power_series(double b) {
+        const std::uint64_t key = std::bit_cast<std::uint64_t>(b);
+        for (unsigned i = 0; i < power_filled_; ++i)
+            if (std::bit_cast<std::uint64_t>(power_[i].b()) == key) return power_[i];
+        PowerSeriesFactors &entry = power_[next_power_];
+        entry.reset(b);
+        next_power_ = (next_power_ + 1) % kSeriesEntries;
+        if (power_filled_ < kSeriesEntries) ++power_filled_;
+        return entry;
     }
     // Valid until the next call.
     GammaSeriesCoefficients &gamma_series(double b) {
@@ -135,6 +173,8 @@ private:
     static constexpr unsigned kSeriesEntries = 2;
     std::array<GammaSeriesCoefficients, kSeriesEntries> series_;
     unsigned series_filled_ = 0, next_series_ = 0;
+    std::array<PowerSeriesFactors, kSeriesEntries> power_;
+    unsigned power_filled_ = 0, next_power_ = 0;
 };
 
 // The shape terms of (a, b), from the memo when there is one.

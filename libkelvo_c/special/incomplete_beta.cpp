@@ -125,7 +125,8 @@ double asymptotic_expansion(double av, double bv, DoubleDouble lam, double eps) 
 
 // I_x(a, b) by the power series of x^a/(a B(a, b)) (b <= 1 or b x <= 0.7); a ln x is taken
 // at the exact x (ln(x + x_lo) = ln x + x_lo/x), the series at x.hi; shape: the shape terms of (a, b).
-double power_series(double av, double bv, DoubleDouble x, double eps, const BetaShapeTerms &shape) {
+double power_series(double av, double bv, DoubleDouble x, double eps, const BetaShapeTerms &shape,
+                    BetaShapeMemo *memo = nullptr) {
     const double xv = x.hi;
     if (xv == 0.0) return 0.0;
 
@@ -161,18 +162,34 @@ double power_series(double av, double bv, DoubleDouble x, double eps, const Beta
     // 1 - b/n is 0, so is every term at a finite x, and the loop below would end after it
     // with the result times 1 + a 0 = 1.
     if (bv == 1.0 && tol >= 0.0 && std::isfinite(av) && std::isfinite(xv)) return result;
-    double sum = 0.0;
-    double n = 0.0;
-    double c = 1.0;
-    double w;
-    int terms = 0;
-    do {
-        if (++terms > kMaxSeriesTerms) return quiet_nan;
-        n += 1.0;
-        c *= (0.5 + (0.5 - bv / n)) * xv;
-        w = c / (av + n);
-        sum += w;
-    } while (std::fabs(w) > tol);
+    // The sum, NaN where it reaches the cap, with the factor of term `terms` (= n) from `factor`.
+    auto series = [&](auto &&factor) {
+        double sum = 0.0;
+        double n = 0.0;
+        double c = 1.0;
+        double w;
+        int terms = 0;
+        do {
+            if (++terms > kMaxSeriesTerms) return quiet_nan;
+            n += 1.0;
+            c *= factor(terms, n) * xv;
+            w = c / (av + n);
+            sum += w;
+        } while (std::fabs(w) > tol);
+        return sum;
+    };
+    // The factors from the memo take a division off each term, which otherwise has two; the
+    // loop is written out for each source so that the one without a memo tests nothing more.
+    double sum;
+    if (memo) {
+        PowerSeriesFactors &factors = memo->power_series(bv);
+        sum = series([&](int terms, double n) {
+            return terms <= PowerSeriesFactors::kTerms ? factors.at(terms) : PowerSeriesFactors::factor(bv, n);
+        });
+    } else {
+        sum = series([bv](int, double n) { return PowerSeriesFactors::factor(bv, n); });
+    }
+    if (std::isnan(sum)) return quiet_nan;
     return result * (1.0 + av * sum);
 }
 
@@ -660,9 +677,9 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
         lower = apser_(&a0, &b0, &x0, &eps);
         lower_is_w = false;
         break;
-    case Method::bp: lower = power_series(a0, b0, {x0, x0_lo}, eps, beta_shape_terms(a0, b0, memo)); break;
+    case Method::bp: lower = power_series(a0, b0, {x0, x0_lo}, eps, beta_shape_terms(a0, b0, memo), memo); break;
     case Method::bq:
-        lower = power_series(b0, a0, {y0, y0_lo}, eps, beta_shape_terms(b0, a0, memo));
+        lower = power_series(b0, a0, {y0, y0_lo}, eps, beta_shape_terms(b0, a0, memo), memo);
         lower_is_w = false;
         break;
     case Method::cf: lower = continued_fraction(a0, b0, {x0, x0_lo}, {y0, y0_lo}, lambda, tolerance, memo); break;
@@ -695,7 +712,7 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
         if (x0 <= 0.7) {
             // The series first: it does not wait on the recurrence's divisions, and its
             // exponentials then overlap them (the sum is the same either way round).
-            const double series = power_series(a0, b0, {x0, x0_lo}, eps, terms);
+            const double series = power_series(a0, b0, {x0, x0_lo}, eps, terms, memo);
             lower = series + recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps, terms);
         } else {
             lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps, terms);
