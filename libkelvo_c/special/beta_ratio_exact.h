@@ -118,27 +118,8 @@ public:
         return gamma_expansion_.find(a, b, [&] { return gamma_expansion_terms(a, b); });
     }
     // Valid until the next call.
-    PowerSeriesFactors &power_series(double b) {
-        const std::uint64_t key = std::bit_cast<std::uint64_t>(b);
-        for (unsigned i = 0; i < power_filled_; ++i)
-            if (std::bit_cast<std::uint64_t>(power_[i].b()) == key) return power_[i];
-        PowerSeriesFactors &entry = power_[next_power_];
-        entry.reset(b);
-        next_power_ = (next_power_ + 1) % kSeriesEntries;
-        if (power_filled_ < kSeriesEntries) ++power_filled_;
-        return entry;
-    }
-    // Valid until the next call.
-    GammaSeriesCoefficients &gamma_series(double b) {
-        const std::uint64_t key = std::bit_cast<std::uint64_t>(b);
-        for (unsigned i = 0; i < series_filled_; ++i)
-            if (std::bit_cast<std::uint64_t>(series_[i].b()) == key) return series_[i];
-        GammaSeriesCoefficients &entry = series_[next_series_];
-        entry.reset(b);
-        next_series_ = (next_series_ + 1) % kSeriesEntries;
-        if (series_filled_ < kSeriesEntries) ++series_filled_;
-        return entry;
-    }
+    PowerSeriesFactors &power_series(double b) { return power_series_.find(b); }
+    GammaSeriesCoefficients &gamma_series(double b) { return gamma_series_.find(b); }
 
 private:
     template <class Value>
@@ -168,13 +149,31 @@ private:
         std::array<Entry, kEntries> entries_;  // read only once written
         unsigned filled_ = 0, next_ = 0;
     };
+    // The factors or coefficients of a series (formed as far as it went) by the shape b they
+    // depend on; two entries, the two series of the pairs a search meets.
+    template <class Series>
+    class SeriesTable {
+    public:
+        Series &find(double b) {
+            const std::uint64_t key = std::bit_cast<std::uint64_t>(b);
+            for (unsigned i = 0; i < filled_; ++i)
+                if (std::bit_cast<std::uint64_t>(entries_[i].b()) == key) return entries_[i];
+            Series &entry = entries_[next_];
+            entry.reset(b);
+            next_ = (next_ + 1) % kEntries;
+            if (filled_ < kEntries) ++filled_;
+            return entry;
+        }
+
+    private:
+        static constexpr unsigned kEntries = 2;
+        std::array<Series, kEntries> entries_;
+        unsigned filled_ = 0, next_ = 0;
+    };
     Table<BetaShapeTerms> shape_terms_;
     Table<GammaExpansionTerms> gamma_expansion_;
-    static constexpr unsigned kSeriesEntries = 2;
-    std::array<GammaSeriesCoefficients, kSeriesEntries> series_;
-    unsigned series_filled_ = 0, next_series_ = 0;
-    std::array<PowerSeriesFactors, kSeriesEntries> power_;
-    unsigned power_filled_ = 0, next_power_ = 0;
+    SeriesTable<PowerSeriesFactors> power_series_;
+    SeriesTable<GammaSeriesCoefficients> gamma_series_;
 };
 
 // The shape terms of (a, b), from the memo when there is one.
