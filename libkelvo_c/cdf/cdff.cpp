@@ -1,5 +1,6 @@
 // The F distribution with DFN and DFD degrees of freedom: P and Q from F, or F (over
 // [0, 1e300]), DFN or DFD (over [1e-300, 1e300]) by a bracketing search on the smaller tail.
+#include "beta_ratio_exact.h"
 #include "driver_support.h"
 #include "kernel_calls.h"
 
@@ -40,7 +41,7 @@ int f_driver(Kernel &cumf, int *which, double *p, double *q, double *f, double *
 
     *status = 0;
     if (w == 1) {
-        cumf(f, dfn, dfd, p, q);
+        cumf(f, dfn, dfd, p, q, static_cast<special::BetaShapeMemo *>(nullptr));
         return 0;
     }
     const bool lower_tail = *p <= *q;
@@ -48,8 +49,11 @@ int f_driver(Kernel &cumf, int *which, double *p, double *q, double *f, double *
     double *sought = w == 2 ? f : w == 3 ? dfn : dfd;
     const double low = w == 2 ? 0.0 : kTiny;
     const EndSigns ends = w == 2 ? f_end_signs(*dfn, *dfd, *p, *q, lower_tail) : EndSigns{};
+    // Over F the ratio's shapes dfd/2 and dfn/2 stay fixed; over DFN or DFD one moves at every step.
+    special::BetaShapeMemo memo;
+    special::BetaShapeMemo *const shape_memo = w == 2 ? &memo : nullptr;
     auto evaluate = [&](double, double &fval) {
-        cumf(f, dfn, dfd, &cum, &ccum);
+        cumf(f, dfn, dfd, &cum, &ccum, shape_memo);
         fval = lower_tail ? cum - *p : ccum - *q;
         return true;
     };
@@ -64,6 +68,6 @@ template int f_driver(CachedF &, int *, double *, double *, double *, double *, 
 
 extern "C" int cdff_(int *which, double *p, double *q, double *f, double *dfn, double *dfd, int *status,
                      double *bound) {
-    kelvo::cdf::DirectKernel<cumf_> cumf;
+    kelvo::cdf::DirectKernel<kelvo::cdf::f_tails> cumf;
     return kelvo::cdf::f_driver(cumf, which, p, q, f, dfn, dfd, status, bound);
 }

@@ -3,6 +3,7 @@
 // [1e-300, 1e10]; both on the smaller tail.
 #include <optional>
 
+#include "beta_ratio_exact.h"
 #include "driver_support.h"
 #include "kernel_calls.h"
 
@@ -87,13 +88,16 @@ int t_driver(Kernel &cumt, int *which, double *p, double *q, double *t, double *
 
     *status = 0;
     if (w == 1) {
-        cumt(t, df, p, q);
+        cumt(t, df, p, q, static_cast<special::BetaShapeMemo *>(nullptr));
         return 0;
     }
     const bool lower_tail = *p <= *q;
     double cum = 0.0, ccum = 0.0;
+    // Over T the ratio's shapes df/2 and 1/2 stay fixed; over DF they move at every step.
+    special::BetaShapeMemo memo;
+    special::BetaShapeMemo *const shape_memo = w == 2 ? &memo : nullptr;
     auto evaluate = [&](double, double &fval) {
-        cumt(t, df, &cum, &ccum);
+        cumt(t, df, &cum, &ccum, shape_memo);
         fval = lower_tail ? cum - *p : ccum - *q;
         return true;
     };
@@ -109,7 +113,7 @@ int t_driver(Kernel &cumt, int *which, double *p, double *q, double *t, double *
                 start = 0.0;
             } else {
                 start = *t = lower_tail ? -kLimit : kLimit;
-                cumt(t, df, &cum, &ccum);
+                cumt(t, df, &cum, &ccum, shape_memo);
                 if (lower_tail ? cum > *p : ccum > *q) {
                     *status = lower_tail ? 1 : 2;
                     *bound = start;
@@ -144,6 +148,6 @@ template int t_driver(CachedT &, int *, double *, double *, double *, double *, 
 }  // namespace kelvo::cdf
 
 extern "C" int cdft_(int *which, double *p, double *q, double *t, double *df, int *status, double *bound) {
-    kelvo::cdf::DirectKernel<cumt_> cumt;
+    kelvo::cdf::DirectKernel<kelvo::cdf::t_tails> cumt;
     return kelvo::cdf::t_driver(cumt, which, p, q, t, df, status, bound);
 }

@@ -14,7 +14,18 @@
 #include "kelvo/kelvo.h"
 #include "noncentral.h"
 
+namespace kelvo::special {
+class BetaShapeMemo;
+}
+
 namespace kelvo::cdf {
+
+// cumt_ and cumf_ with the shape terms of the beta ratio kept in the caller's memo, or none
+// (a single evaluation): a search over t or f keeps the ratio's shapes fixed.
+[[gnu::visibility("hidden")]] int t_tails(double *t, double *df, double *cum, double *ccum,
+                                          special::BetaShapeMemo *memo);
+[[gnu::visibility("hidden")]] int f_tails(double *f, double *dfn, double *dfd, double *cum, double *ccum,
+                                          special::BetaShapeMemo *memo);
 
 // Calls the kernel itself.
 template <auto Kernel>
@@ -124,10 +135,10 @@ using CachedBeta = CachedKernel<cumbet_, 4>;
 using CachedBinomial = CachedKernel<cumbin_, 4>;
 using CachedNegativeBinomial = CachedKernel<cumnbn_, 4>;
 using CachedChiSquare = CachedKernel<cumchi_, 2>;
-using CachedF = CachedKernel<cumf_, 3>;
+using CachedF = CachedKernel<f_tails, 3>;
 using CachedGamma = CachedKernel<cumgam_, 2>;
 using CachedPoisson = CachedKernel<cumpoi_, 2>;
-using CachedT = CachedKernel<cumt_, 2>;
+using CachedT = CachedKernel<t_tails, 2>;
 using CachedNoncentralChiSquare = CachedKernel<noncentral_chi_square, 3>;
 using CachedNoncentralF = CachedKernel<noncentral_f, 4>;
 

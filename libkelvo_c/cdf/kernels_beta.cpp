@@ -14,6 +14,7 @@
 
 #include "kelvo/kelvo.h"
 #include "beta_ratio_exact.h"
+#include "kernel_calls.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ int refuse(double *cum, double *ccum) {
 }
 
 using kelvo::special::algdiv;
+using kelvo::special::BetaShapeMemo;
 using kelvo::special::betaln;
 using kelvo::special::DoubleDouble;
 using kelvo::special::gamln1;
@@ -106,20 +108,21 @@ constexpr double kPointMassShape = 1e34;
 // two pairs, which travel in registers: a BetaVariable by value goes through memory, stored in
 // halves and loaded whole, a load the processor cannot forward from the stores (measured: 2% of
 // a binomial P).
-void beta_ratio(double a, double b, DoubleDouble vx, DoubleDouble vy, double *lower, double *upper) {
+void beta_ratio(double a, double b, DoubleDouble vx, DoubleDouble vy, double *lower, double *upper,
+                BetaShapeMemo *memo = nullptr) {
     double x = vx.hi, y = vy.hi;
     if (std::min(a, b) > kPointMassShape) {
         kelvo::special::point_mass_ratio(a, b, x, y, lower, upper);
         return;
     }
     int ierr = 0;
-    kelvo::special::beta_ratio_exact(a, b, vx, vy, lower, upper, &ierr);
+    kelvo::special::beta_ratio_exact(a, b, vx, vy, lower, upper, &ierr, memo);
     if (std::isnan(*lower) && !std::isnan(a + b + x + y)) gamma_law_tails(a, b, x, y, lower, upper);
 }
 
 // I_x(a, b) and its complement at the exact variable, with the limits of cumbet_ at x or y
 // at most 0.
-void cumulative_beta_at(BetaVariable v, double a, double b, double *w, double *w1) {
+void cumulative_beta_at(BetaVariable v, double a, double b, double *w, double *w1, BetaShapeMemo *memo = nullptr) {
     if (v.x.hi <= 0.0) {
         *w = 0.0;
         *w1 = 1.0;
@@ -127,7 +130,7 @@ void cumulative_beta_at(BetaVariable v, double a, double b, double *w, double *w
         *w = 1.0;
         *w1 = 0.0;
     } else {
-        beta_ratio(a, b, v.x, v.y, w, w1);
+        beta_ratio(a, b, v.x, v.y, w, w1, memo);
     }
 }
 
@@ -249,9 +252,17 @@ int cumnbn_(double *s, double *xn, double *pr, double *ompr, double *cum, double
     return 0;
 }
 
+int cumf_(double *f, double *dfn, double *dfd, double *cum, double *ccum) {
+    return kelvo::cdf::f_tails(f, dfn, dfd, cum, ccum, nullptr);
+}
+
+int cumt_(double *t, double *df, double *cum, double *ccum) { return kelvo::cdf::t_tails(t, df, cum, ccum, nullptr); }
+
+}  // extern "C"
+
 // The F distribution's upper tail is I_bx(dfd/2, dfn/2) at bx = dfd/(dfd + dfn f); whichever
 // of bx and 1 - bx is at most 1/2 is computed by division, the other as its complement.
-int cumf_(double *f, double *dfn, double *dfd, double *cum, double *ccum) {
+int kelvo::cdf::f_tails(double *f, double *dfn, double *dfd, double *cum, double *ccum, BetaShapeMemo *memo) {
     // Zero degrees of freedom too: the variable's quotients are 0/0 there.
     if (no_law(*dfn) || no_law(*dfd) || *dfn == 0.0 || *dfd == 0.0) return refuse(cum, ccum);
     if (*f <= 0.0) {
@@ -318,14 +329,14 @@ int cumf_(double *f, double *dfn, double *dfd, double *cum, double *ccum) {
         underflowed_ratio(b, a, *dfn, *f, *dfd, 1.0, b * *f, cum, ccum);
     } else {
         const BetaVariable v = f_beta_variable(*f, *dfn, *dfd, bx, by);
-        beta_ratio(a, b, v.x, v.y, ccum, cum);
+        beta_ratio(a, b, v.x, v.y, ccum, cum, memo);
     }
     return 0;
 }
 
 // Student's t: P(|T| > |t|) = I_bx(df/2, 1/2) with bx = df/(df + t^2), split by the sign of t.
 // Where t^2 overflows or bx underflows, the ratio comes from the factors df and |t| of bx.
-int cumt_(double *t, double *df, double *cum, double *ccum) {
+int kelvo::cdf::t_tails(double *t, double *df, double *cum, double *ccum, BetaShapeMemo *memo) {
     if (no_law(*df) || *df == 0.0) return refuse(cum, ccum);
     if (std::isinf(*df)) return cumnor_(t, cum, ccum);
     double tt = *t * *t;
@@ -340,7 +351,7 @@ int cumt_(double *t, double *df, double *cum, double *ccum) {
         const double size = std::fabs(*t);
         underflowed_ratio(a, half, *df, 1.0, size, size, 0.0, &r, &rc);
     } else {
-        cumulative_beta_at(t_beta_variable(*t, *df, bx, by), a, half, &r, &rc);
+        cumulative_beta_at(t_beta_variable(*t, *df, bx, by), a, half, &r, &rc, memo);
     }
     if (*t <= 0.0) {
         *cum = r * 0.5;
@@ -351,5 +362,3 @@ int cumt_(double *t, double *df, double *cum, double *ccum) {
     }
     return 0;
 }
-
-}  // extern "C"

@@ -152,9 +152,9 @@ double prefactor(int mu, double a, double b, double x, double y, double x_lo, do
 
 // The shape terms where the prefactor uses them: min(a, b) < 8 and a power term that does
 // not vanish.
-BetaShapeTerms prefactor_terms(double a, double b, double x, double y) {
+BetaShapeTerms prefactor_terms(double a, double b, double x, double y, BetaShapeMemo *memo = nullptr) {
     if (x == 0.0 || y == 0.0 || !(std::min(a, b) < 8.0)) return {};
-    return beta_shape_terms(a, b);
+    return beta_shape_terms(a, b, memo);
 }
 
 // ln Gamma(a + b) for 1 <= a, b <= 2 (gsumln_).
@@ -297,10 +297,11 @@ double brcmp1_(int *mu, double *a, double *b, double *x, double *y) {
 
 }  // extern "C"
 
-double kelvo::special::beta_prefactor_exact(double a, double b, DoubleDouble x, DoubleDouble y) {
+double kelvo::special::beta_prefactor_exact(double a, double b, DoubleDouble x, DoubleDouble y,
+                                            BetaShapeMemo *memo) {
     if (any_nan(a, b) || any_nan(x.hi, y.hi)) return quiet_nan;
     if (x.hi == 0.0 || y.hi == 0.0) return 0.0;
-    return prefactor<false>(0, a, b, x.hi, y.hi, x.lo, y.lo, prefactor_terms(a, b, x.hi, y.hi));
+    return prefactor<false>(0, a, b, x.hi, y.hi, x.lo, y.lo, prefactor_terms(a, b, x.hi, y.hi, memo));
 }
 
 double kelvo::special::beta_prefactor_scaled_exact(int mu, double a, double b, DoubleDouble x, DoubleDouble y,

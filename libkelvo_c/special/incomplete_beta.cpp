@@ -125,7 +125,8 @@ double asymptotic_expansion(double av, double bv, DoubleDouble lam, double eps) 
 
 // I_x(a, b) by the power series of x^a/(a B(a, b)) (b <= 1 or b x <= 0.7); a ln x is taken
 // at the exact x (ln(x + x_lo) = ln x + x_lo/x), the series at x.hi; shape: the shape terms of (a, b).
-double power_series(double av, double bv, DoubleDouble x, double eps, const BetaShapeTerms &shape) {
+double power_series(double av, double bv, DoubleDouble x, double eps, const BetaShapeTerms &shape,
+                    BetaShapeMemo *memo = nullptr) {
     const double xv = x.hi;
     if (xv == 0.0) return 0.0;
 
@@ -161,18 +162,34 @@ double power_series(double av, double bv, DoubleDouble x, double eps, const Beta
     // 1 - b/n is 0, so is every term at a finite x, and the loop below would end after it
     // with the result times 1 + a 0 = 1.
     if (bv == 1.0 && tol >= 0.0 && std::isfinite(av) && std::isfinite(xv)) return result;
-    double sum = 0.0;
-    double n = 0.0;
-    double c = 1.0;
-    double w;
-    int terms = 0;
-    do {
-        if (++terms > kMaxSeriesTerms) return quiet_nan;
-        n += 1.0;
-        c *= (0.5 + (0.5 - bv / n)) * xv;
-        w = c / (av + n);
-        sum += w;
-    } while (std::fabs(w) > tol);
+    // The sum, NaN where it reaches the cap, with the factor of term `terms` (= n) from `factor`.
+    auto series = [&](auto &&factor) {
+        double sum = 0.0;
+        double n = 0.0;
+        double c = 1.0;
+        double w;
+        int terms = 0;
+        do {
+            if (++terms > kMaxSeriesTerms) return quiet_nan;
+            n += 1.0;
+            c *= factor(terms, n) * xv;
+            w = c / (av + n);
+            sum += w;
+        } while (std::fabs(w) > tol);
+        return sum;
+    };
+    // The factors from the memo take a division off each term, which otherwise has two; the
+    // loop is written out for each source so that the one without a memo tests nothing more.
+    double sum;
+    if (memo) {
+        PowerSeriesFactors &factors = memo->power_series(bv);
+        sum = series([&](int terms, double n) {
+            return terms <= PowerSeriesFactors::kTerms ? factors.at(terms) : PowerSeriesFactors::factor(bv, n);
+        });
+    } else {
+        sum = series([bv](int, double n) { return PowerSeriesFactors::factor(bv, n); });
+    }
+    if (std::isnan(sum)) return quiet_nan;
     return result * (1.0 + av * sum);
 }
 
@@ -336,8 +353,9 @@ namespace {
 
 // I_x(a, b) by the continued fraction of Algorithm 708 (a, b > 1, lambda = (a + b) y - b):
 // the prefactor at the exact x, the fraction at x.hi with the given lambda.
-double continued_fraction(double av, double bv, DoubleDouble x, DoubleDouble y, double lambda, double eps) {
-    const double result = beta_prefactor_exact(av, bv, x, y);
+double continued_fraction(double av, double bv, DoubleDouble x, DoubleDouble y, double lambda, double eps,
+                          BetaShapeMemo *memo = nullptr) {
+    const double result = beta_prefactor_exact(av, bv, x, y, memo);
     if (result == 0.0) return 0.0;
     const double xv = x.hi;
     const double c = 1.0 + lambda;
@@ -394,13 +412,19 @@ double bfrac_(double *a, double *b, double *x, double *y, double *lambda, double
 
 }  // extern "C"
 
+GammaExpansionTerms kelvo::special::gamma_expansion_terms(double a, double b) {
+    const double nu = a + 0.5 * ((b - 0.5) - 0.5);
+    return {b * (1.0 + gam1(b)), algdiv(b, a) + b * std::log(nu)};
+}
+
 namespace {
 
 // Adds to *w the asymptotic expansion of I_x(a, b) for large a and b <= 1 (Algorithm 708,
 // after the expansion of the incomplete gamma ratio in terms of Q(b, z)); ln x, and with it z
 // and the prefactor, at the exact x.
 
-void gamma_expansion(double av, double bv, DoubleDouble x, DoubleDouble y, double *w, double eps, int *ierr) {
+void gamma_expansion(double av, double bv, DoubleDouble x, DoubleDouble y, double *w, double eps, int *ierr,
+                     BetaShapeMemo *memo = nullptr) {
     *ierr = 1;
     double *b = &bv;  // grat1_ takes its shape by address
     const double bm1 = (bv - 0.5) - 0.5;
@@ -430,43 +454,31 @@ void gamma_expansion(double av, double bv, DoubleDouble x, DoubleDouble y, doubl
     if (bv * z == 0.0) return;
 
     // r = e^-z z^b / Gamma(b), u the prefactor of the expansion.
-    double r = bv * (1.0 + gam1(bv)) * std::exp(bv * std::log(z));
+    const GammaExpansionTerms terms = memo ? memo->gamma_expansion(av, bv) : gamma_expansion_terms(av, bv);
+    double r = terms.b_over_gamma_b * std::exp(bv * std::log(z));
     r = plain ? r * std::exp(av * lnx) * std::exp(0.5 * bm1 * lnx) : r * std::exp(-z);
-    double u = algdiv(bv, av) + bv * std::log(nu);
-    u = r * (1.0 - z_dd.lo) * std::exp(-u);
+    const double u = r * (1.0 - z_dd.lo) * std::exp(-terms.log_prefactor);
     if (u == 0.0) return;
     double p;
     double q;
     grat1_(b, &z, &r, &p, &q, &eps);
     if (std::isnan(q)) return;
 
-    double c[31];
-    double d[31];
+    GammaSeriesCoefficients local(bv);
+    GammaSeriesCoefficients &coefficients = memo ? memo->gamma_series(bv) : local;
     const double v = 0.25 * (1.0 / nu) * (1.0 / nu);
     const double t2 = 0.25 * lnx * lnx;
     const double l = *w / u;
     double j = q / r;
     double sum = j;
     double t = 1.0;
-    double cn = 1.0;
     double n2 = 0.0;
-    for (int n = 1; n <= 30; ++n) {
+    for (int n = 1; n <= GammaSeriesCoefficients::kTerms; ++n) {
         const double bp2n = bv + n2;
         j = (bp2n * (bp2n + 1.0) * j + (z + bp2n + 1.0) * t) * v;
         n2 += 2.0;
         t *= t2;
-        cn /= n2 * (n2 + 1.0);
-        c[n] = cn;
-        double s = 0.0;
-        if (n > 1) {
-            double coef = bv - n;
-            for (int i = 1; i <= n - 1; ++i) {
-                s += coef * c[i] * d[n - i];
-                coef += bv;
-            }
-        }
-        d[n] = bm1 * cn + s / n;
-        const double dj = d[n] * j;
+        const double dj = coefficients.d(n) * j;
         sum += dj;
         if (sum <= 0.0) return;
         if (std::fabs(dj) <= eps * (sum + l)) break;
@@ -509,6 +521,11 @@ int no_value(double *w, double *w1, int *ierr) {
 
 int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, DoubleDouble y, double *w, double *w1,
                                      int *ierr) {
+    return beta_ratio_exact(av, bv, x, y, w, w1, ierr, nullptr);
+}
+
+int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, DoubleDouble y, double *w, double *w1,
+                                     int *ierr, BetaShapeMemo *memo) {
     double eps = kMachinePrecision;
     *w = 0.0;
     *w1 = 0.0;
@@ -660,12 +677,12 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
         lower = apser_(&a0, &b0, &x0, &eps);
         lower_is_w = false;
         break;
-    case Method::bp: lower = power_series(a0, b0, {x0, x0_lo}, eps, beta_shape_terms(a0, b0)); break;
+    case Method::bp: lower = power_series(a0, b0, {x0, x0_lo}, eps, beta_shape_terms(a0, b0, memo), memo); break;
     case Method::bq:
-        lower = power_series(b0, a0, {y0, y0_lo}, eps, beta_shape_terms(b0, a0));
+        lower = power_series(b0, a0, {y0, y0_lo}, eps, beta_shape_terms(b0, a0, memo), memo);
         lower_is_w = false;
         break;
-    case Method::cf: lower = continued_fraction(a0, b0, {x0, x0_lo}, {y0, y0_lo}, lambda, tolerance); break;
+    case Method::cf: lower = continued_fraction(a0, b0, {x0, x0_lo}, {y0, y0_lo}, lambda, tolerance, memo); break;
     case Method::ba: {
         lower = asymptotic_expansion(a0, b0, exact_lambda, 100.0 * eps);
         break;
@@ -675,11 +692,11 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
         lower = 0.0;
         if (method == Method::gr) {
             int n = 20;
-            lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps, beta_shape_terms(b0, a0));
+            lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps, beta_shape_terms(b0, a0, memo));
             b0 += n;
         }
         int ierr1;
-        gamma_expansion(b0, a0, {y0, y0_lo}, {x0, x0_lo}, &lower, tolerance, &ierr1);
+        gamma_expansion(b0, a0, {y0, y0_lo}, {x0, x0_lo}, &lower, tolerance, &ierr1, memo);
         lower_is_w = false;
         break;
     }
@@ -691,11 +708,11 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
             b0 = 1.0;
         }
         // Every sum and series below is at the shapes (a0, b0), in one order or the other.
-        const BetaShapeTerms terms = beta_shape_terms(a0, b0);
+        const BetaShapeTerms terms = beta_shape_terms(a0, b0, memo);
         if (x0 <= 0.7) {
             // The series first: it does not wait on the recurrence's divisions, and its
             // exponentials then overlap them (the sum is the same either way round).
-            const double series = power_series(a0, b0, {x0, x0_lo}, eps, terms);
+            const double series = power_series(a0, b0, {x0, x0_lo}, eps, terms, memo);
             lower = series + recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps, terms);
         } else {
             lower = recurrence_sum(b0, a0, {y0, y0_lo}, {x0, x0_lo}, n, eps, terms);
@@ -704,7 +721,7 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
                 a0 += 20.0;
             }
             int ierr1;
-            gamma_expansion(a0, b0, {x0, x0_lo}, {y0, y0_lo}, &lower, tolerance, &ierr1);
+            gamma_expansion(a0, b0, {x0, x0_lo}, {y0, y0_lo}, &lower, tolerance, &ierr1, memo);
         }
         break;
     }
