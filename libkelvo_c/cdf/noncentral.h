@@ -4,8 +4,8 @@
 #pragma once
 
 #include <array>
-#include <bit>
-#include <cstdint>
+
+#include "recent_values.h"
 
 #pragma GCC visibility push(hidden)
 
@@ -25,44 +25,22 @@ public:
 
     template <class Compute>
     double weight(double lambda, double j, Compute &&compute) {
-        const std::array<std::uint64_t, 2> key{bits(lambda), bits(j)};
-        for (unsigned i = 0; i < weights_filled_; ++i)
-            if (weights_[i].key == key) return weights_[i].w;
-        const double w = compute();
-        weights_[next_weight_] = {key, w};
-        next_weight_ = (next_weight_ + 1) % kEntries;
-        if (weights_filled_ < kEntries) ++weights_filled_;
-        return w;
+        return weights_.find({Weights::bits(lambda), Weights::bits(j)}, compute);
     }
 
     template <class Compute>
     Central central(const FamilyKey &family, double j, Compute &&compute) {
-        std::array<std::uint64_t, 6> key{};
-        for (unsigned i = 0; i < family.size(); ++i) key[i] = bits(family[i]);
-        key[5] = bits(j);
-        for (unsigned i = 0; i < centrals_filled_; ++i)
-            if (centrals_[i].key == key) return centrals_[i].value;
-        const Central value = compute();
-        centrals_[next_central_] = {key, value};
-        next_central_ = (next_central_ + 1) % kEntries;
-        if (centrals_filled_ < kEntries) ++centrals_filled_;
-        return value;
+        Centrals::Key key{};
+        for (unsigned i = 0; i < family.size(); ++i) key[i] = Centrals::bits(family[i]);
+        key[5] = Centrals::bits(j);
+        return centrals_.find(key, compute);
     }
 
 private:
-    static constexpr unsigned kEntries = 4;
-    static std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
-    struct WeightEntry {
-        std::array<std::uint64_t, 2> key;
-        double w;
-    };
-    struct CentralEntry {
-        std::array<std::uint64_t, 6> key;
-        Central value;
-    };
-    std::array<WeightEntry, kEntries> weights_;
-    std::array<CentralEntry, kEntries> centrals_;
-    unsigned weights_filled_ = 0, next_weight_ = 0, centrals_filled_ = 0, next_central_ = 0;
+    using Weights = RecentValues<2, double, 4>;
+    using Centrals = RecentValues<6, Central, 4>;
+    Weights weights_;
+    Centrals centrals_;
 };
 
 // cumchn_ and cumfnc_ with the caller's memo, or none (a single evaluation).
@@ -77,28 +55,19 @@ class RecentTails {
 public:
     template <class Kernel>
     void evaluate(double at, Kernel &&kernel, double &cum, double &ccum) {
-        const std::uint64_t key = std::bit_cast<std::uint64_t>(at);
-        for (unsigned i = 0; i < filled_; ++i)
-            if (entries_[i].key == key) {
-                cum = entries_[i].cum;
-                ccum = entries_[i].ccum;
-                return;
-            }
-        kernel(cum, ccum);
-        entries_[next_] = {key, cum, ccum};
-        next_ = (next_ + 1) % kSize;
-        if (filled_ < kSize) ++filled_;
+        const std::array<double, 2> tails = recent_.find({Points::bits(at)}, [&] {
+            std::array<double, 2> computed;
+            kernel(computed[0], computed[1]);
+            return computed;
+        });
+        cum = tails[0];
+        ccum = tails[1];
     }
 
 private:
     // The search returns to a point at most two evaluations after leaving it.
-    static constexpr unsigned kSize = 4;
-    struct Entry {
-        std::uint64_t key;
-        double cum, ccum;
-    };
-    std::array<Entry, kSize> entries_{};
-    unsigned filled_ = 0, next_ = 0;
+    using Points = RecentValues<1, std::array<double, 2>, 4>;
+    Points recent_;
 };
 
 }  // namespace kelvo::cdf

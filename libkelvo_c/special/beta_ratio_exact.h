@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "recent_values.h"
 #include "special_support.h"
 
 namespace kelvo::special {
@@ -112,43 +113,24 @@ public:
     // orders. Shapes that are not NaN.
     BetaShapeTerms shape_terms(double a, double b) {
         const double small = std::min(a, b), large = std::max(a, b);
-        return shape_terms_.find(small, large, [&] { return beta_shape_terms(small, large); });
+        return find(shape_terms_, small, large, [&] { return beta_shape_terms(small, large); });
     }
     GammaExpansionTerms gamma_expansion(double a, double b) {
-        return gamma_expansion_.find(a, b, [&] { return gamma_expansion_terms(a, b); });
+        return find(gamma_expansion_, a, b, [&] { return gamma_expansion_terms(a, b); });
     }
     // Valid until the next call.
     PowerSeriesFactors &power_series(double b) { return power_series_.find(b); }
     GammaSeriesCoefficients &gamma_series(double b) { return gamma_series_.find(b); }
 
 private:
+    // Two pairs at most within one search of the t or F laws (the recurrence lowers one
+    // shape by an integer that depends on which side of 1/2 the variable lies).
     template <class Value>
-    class Table {
-    public:
-        template <class Compute>
-        Value find(double a, double b, Compute &&compute) {
-            const Key key{std::bit_cast<std::uint64_t>(a), std::bit_cast<std::uint64_t>(b)};
-            for (unsigned i = 0; i < filled_; ++i)
-                if (entries_[i].key == key) return entries_[i].value;
-            const Value value = compute();
-            entries_[next_] = {key, value};
-            next_ = (next_ + 1) % kEntries;
-            if (filled_ < kEntries) ++filled_;
-            return value;
-        }
-
-    private:
-        // Two pairs at most within one search of the t or F laws (the recurrence lowers one
-        // shape by an integer that depends on which side of 1/2 the variable lies).
-        static constexpr unsigned kEntries = 4;
-        using Key = std::array<std::uint64_t, 2>;
-        struct Entry {
-            Key key;
-            Value value;
-        };
-        std::array<Entry, kEntries> entries_;  // read only once written
-        unsigned filled_ = 0, next_ = 0;
-    };
+    using Table = RecentValues<2, Value, 4>;
+    template <class Value, class Compute>
+    static Value find(Table<Value> &table, double a, double b, Compute &&compute) {
+        return table.find({Table<Value>::bits(a), Table<Value>::bits(b)}, compute);
+    }
     // The factors or coefficients of a series (formed as far as it went) by the shape b they
     // depend on; two entries, the two series of the pairs a search meets.
     template <class Series>
