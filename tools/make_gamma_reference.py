@@ -40,6 +40,17 @@ def stirling_rcomp(a, x):
     return mp.exp(-x + a * mp.log(x) - mp.loggamma(a))
 
 
+def tiny_product_ratios(ind, a, x):
+    """P and Q for x <= 1e-300 without mpmath's cancellations (Gamma(a) - gamma(a, x) in Q,
+    1 - P): P = E (1 + T), Q = -expm1(L) - E T, with L = a ln x - ln Gamma(1 + a), E = e^L
+    and T = sum_(n >= 1) (-x)^n a / (n! (a + n)), of which two terms are far below 1e-600."""
+    with mp.workdps(mp.mp.dps + 330):  # 1 + a keeps a down to 1e-324
+        L = a * mp.log(x) - mp.loggamma(1 + a)
+    E = mp.exp(L)
+    T = -x * a / (a + 1) + x * x * a / (2 * (a + 2))
+    return [E * (1 + T), -mp.expm1(L) - E * T]
+
+
 TRUTH = {
     "gamma": lambda a: [mp.gamma(a) if not (a <= 0 and a == int(a)) else mp.mpf(0)],
     "gamln": lambda a: [mp.loggamma(a)],
@@ -57,7 +68,8 @@ def evaluate(job):
     values = []
     for dps in (50, 70):
         with mp.workdps(dps):
-            values.append(TRUTH[function](*[mp.mpf(a) if isinstance(a, float) else a for a in args]))
+            truth = tiny_product_ratios if region == "tiny_product" else TRUTH[function]
+            values.append(truth(*[mp.mpf(a) if isinstance(a, float) else a for a in args]))
     for lo, hi in zip(*values):
         # Values below 1e-300 are not compared by the tests; above, 40 digits must agree.
         if abs(hi) > mp.mpf(10) ** -300 and abs(lo - hi) > abs(hi) * mp.mpf(10) ** -40:
@@ -152,6 +164,13 @@ for a, x in list(zip(uniform(1e-6, 1, 60), uniform(1e-6, 1.1, 60))) + list(zip(u
     with mp.workdps(50):
         r = float(mp.exp(-mp.mpf(x)) * mp.mpf(x) ** a / mp.gamma(a))
     jobs.append(("grat1", "series" if x < 1.1 else "fraction", (a, x, r, 15 * 2.0**-52)))
+
+# a < 1 and x so small that a x underflows while x^a / Gamma(a + 1) does not (from 1e-97 at
+# a = 0.3, x = 5e-324 to 1 at the tiniest shapes). Fixed points, after every random draw above.
+for a in (5e-324, 1e-320, 1e-310, 1e-300, 1e-200, 1e-20, 1e-5, 0.3, 0.9):
+    for x in (5e-324, 1e-318, 1e-308, 1e-300):
+        if a * x < 1e-300:
+            jobs.append(("gratio", "tiny_product", (0, a, x)))
 
 if __name__ == "__main__":
     with pool() as workers:

@@ -451,7 +451,8 @@ void gamma_expansion(double av, double bv, DoubleDouble x, DoubleDouble y, doubl
         z_dd = dd_negate(dd_add(dd_scale(lnx_dd, av), dd_scale(lnx_dd, 0.5 * bm1)));
     }
     double z = z_dd.hi;
-    if (bv * z == 0.0) return;
+    // Only a 0 ends it: b z may underflow where r and the sum do not (b = 5e-11, z = 1e-314).
+    if (bv == 0.0 || z == 0.0) return;
 
     // r = e^-z z^b / Gamma(b), u the prefactor of the expansion.
     const GammaExpansionTerms terms = memo ? memo->gamma_expansion(av, bv) : gamma_expansion_terms(av, bv);

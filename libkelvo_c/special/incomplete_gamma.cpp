@@ -139,7 +139,9 @@ Ratios small_a_series(double a, double x, double tol) {
     const double g = 1.0 + h;
     const bool direct_p = x < 0.25 ? z <= -0.13394 : a >= x / 2.59;
     if (direct_p) {
-        const double w = std::exp(z);
+        // x^a with a ln x beyond 16 in size (x below 1e-7 at a = 1, and every x next to the
+        // subnormals) in double length: exp of the rounded exponent is off by |z| ulp of 1.
+        const double w = z >= -16.0 ? std::exp(z) : exp_power(a, x) * std::exp(x);
         return from_p(w * g * (0.5 + (0.5 - j)));
     }
     const double l = rexp_(&z);
@@ -317,7 +319,9 @@ int kelvo::special::gamma_ratio(double av, double xv, double *ans, double *qans,
         return 0;
     }
     Ratios result;
-    if (av * xv == 0.0) {
+    // Only an exact 0 is a limit: a product of two tiny arguments may underflow where
+    // x^a / Gamma(a + 1) is far from 0 (a = 0.3, x = 5e-324: 1e-97; a = 1e-5, x = 1e-320: 0.99).
+    if (av == 0.0 || xv == 0.0) {
         result = limits(av, xv);
     } else if (xv == infinity) {
         result = {1.0, 0.0};
@@ -374,7 +378,7 @@ int grat1_(double *a, double *x, double *r, double *p, double *q, double *eps) {
     Ratios result;
     if (std::isnan(av) || std::isnan(xv) || std::isnan(*r) || std::isnan(*eps)) {
         result = failed;
-    } else if (av * xv == 0.0) {
+    } else if (av == 0.0 || xv == 0.0) {
         result = limits(av, xv);
     } else if (av == 0.5) {
         result = half(xv);
