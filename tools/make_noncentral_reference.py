@@ -84,6 +84,39 @@ def chn(x, df, nc):
         up=lambda j: h / (s0 + j + 1))
 
 
+def small_x_gamma_tails(a, x):
+    """P(a, x) and Q(a, x) for x < 1 without the continued fraction (which crawls there) and
+    without cancellation in Q where a is tiny: P = E (1 + T), Q = -expm1(L) - E T, with
+    L = a ln x - ln Gamma(1 + a), E = e^L and T = sum_(n >= 1) (-x)^n a / (n! (a + n))."""
+    a, x = mp.mpf(a), mp.mpf(x)
+    with mp.workdps(mp.mp.dps + 330):  # 1 + a keeps a down to 1e-324
+        L = a * mp.log(x) - mp.loggamma(1 + a)
+        E = mp.exp(L)
+        T, term, n = mp.mpf(0), mp.mpf(1), 0
+        while True:
+            n += 1
+            term *= -x / n
+            step = term * a / (a + n)
+            T += step
+            if abs(step) <= mp.eps * abs(T) or step == 0:
+                break
+        return +(E * (1 + T)), +(-mp.expm1(L) - E * T)
+
+
+def chn_tiny_df(x, df, nc):
+    """chn for degrees of freedom next to 0, whose first central term comes from
+    small_x_gamma_tails (its shape below x, where gamma_tails takes the fraction)."""
+    x, df, nc = mp.mpf(x), mp.mpf(df), mp.mpf(nc)
+    lam, h, s0 = nc / 2, x / 2, df / 2
+    lo, hi = index_range(lam)
+    return mixture(
+        lam, lo, hi,
+        tails=lambda j: small_x_gamma_tails(s0 + j, h) if s0 + j < h else gamma_tails(s0 + j, h),
+        increment=lambda j: mp.exp((s0 + j) * mp.log(h) - h - mp.loggamma(s0 + j + 1)),
+        down=lambda j: (s0 + j) / h,
+        up=lambda j: h / (s0 + j + 1))
+
+
 def fnc(f, dfn, dfd, nc):
     f, dfn, dfd, nc = mp.mpf(f), mp.mpf(dfn), mp.mpf(dfd), mp.mpf(nc)
     lam, s0, e = nc / 2, dfn / 2, dfd / 2
@@ -95,7 +128,8 @@ def fnc(f, dfn, dfd, nc):
         tails=lambda j: beta_tails(s0 + j, e, x, y),
         increment=lambda j: mp.exp((s0 + j) * mp.log(x) + e * mp.log(y) - mp.log(s0 + j)
                                    - mp.log(mp.beta(s0 + j, e))),
-        down=lambda j: (s0 + j) / (x * (s0 + j - 1 + e)),
+        # s0 + e + (j - 1), not s0 + j - 1 + e, which loses a tiny s0 to 1 - 1.
+        down=lambda j: (s0 + j) / (x * (s0 + e + (j - 1))),
         up=lambda j: x * (s0 + j + e) / (s0 + j + 1))
 
 
@@ -112,7 +146,7 @@ def chn_closed(x, df, nc):
     return p, q
 
 
-KERNELS = {"cumchn": chn, "cumfnc": fnc, "cumchn huge": chn_closed}
+KERNELS = {"cumchn": chn, "cumfnc": fnc, "cumchn huge": chn_closed, "cumchn tiny_df": chn_tiny_df}
 
 
 def kernel_cases():
@@ -154,12 +188,29 @@ def kernel_cases():
     add("cumchn", "examples", 0.0191, 0.136, 17.9)
     add("cumchn", "examples", 0.0191, 0.136, 18.0)
     add("cumfnc", "examples", 0.1, 0.5, 110.0, 18.0)
+
+    # Degrees of freedom 0 and next to it (df/2 rounds to 0 at the least subnormal), where
+    # the increments are h^s e^-h / Gamma(s + 1) with s h^s below the least normal double.
+    for df in (0.0, 5e-324, 1e-320, 1e-300, 1e-20):
+        for x in (1e-308, 1e-300, 1e-30, 0.5):
+            for nc in (1.0, 31.5):
+                add("cumchn", "tiny_df", x, df, nc)
+
+    # The F terms where by = dfd/(dfn f + dfd) is below the least normal double (or dfn f
+    # overflows) and where bx is: a small shape on that side keeps the ratios off 0 and 1.
+    for f, dfn, dfd in [(1e300, 1.0, 1e-300), (1e300, 1e10, 1e-6), (1e300, 1.0, 1e-10), (1.7e308, 1e-5, 1e-300),
+                        (1e306, 1e10, 1e-6), (1.7e308, 1e30, 1e-3)]:
+        for nc in (2.0, 1e3, 2e7):
+            add("cumfnc", "underflowed_by", f, dfn, dfd, nc)
+    for f, dfn, dfd in [(1e-300, 1e-300, 1e-300), (1e-305, 1e-10, 1.0), (1e-310, 1.0, 1.0)]:
+        for nc in (1e-9, 2.0):
+            add("cumfnc", "underflowed_bx", f, dfn, dfd, nc)
     return out
 
 
 def compute_kernel(case):
     name, region, args = case
-    values = agreeing(KERNELS[name + (" huge" if region == "huge" else "")], args)
+    values = agreeing(KERNELS.get(f"{name} {region}", KERNELS[name]), args)
     return None if values is None else row(name, region, args, values)
 
 

@@ -100,15 +100,14 @@ struct ChiSquareFamily {
         if (h == 0.0) return 0.0;
         double a = s, x = h;
         if (s >= 1.0) return rcomp_(&a, &x) / s;
-        a = s + 1.0;
-        const double r = rcomp_(&a, &x);
-        // Below the least normal double h^(s+1) has lost digits, or all of them, where h^s
-        // has not (h = 1e-300, s = 1/2): from the shape s itself there.
-        if (r < std::numeric_limits<double>::min()) {
-            a = s;
-            return rcomp_(&a, &x) / s;
-        }
-        return r / h;
+        // h^s e^-h / Gamma(s + 1) with its exponent in double length, for every s in [0, 1)
+        // (df = 0 and df/2 rounded to 0 too). As rcomp_(s + 1, h)/h it rounded s + 1, which
+        // moves the exponent by up to half an ulp of 1 times ln h: 7.6e-15 of the increment at
+        // h = 7e-102; and below the least normal double h^(s + 1) loses digits where h^s does not.
+        int k = 0;
+        double m = 0.0, m_lo = 0.0;
+        kelvo::special::reduce_by_two({h, 0.0}, &m, &m_lo, &k);
+        return kelvo::special::dd_exp(kelvo::special::power_exponent(s, h, m, k)) * (1.0 + gam1_(&a));
     }
     // d(s + 1)/d(s) = h/(s + 1) as its two parts (see Fraction).
     Fraction up_fraction(double s) const { return {h, s + 1.0}; }
@@ -568,6 +567,81 @@ int chi_square_mixture(double *x, double *df, double *pnonc, double *cum, double
     return 0;
 }
 
+// The central F tails at dfn_j degrees of freedom in the numerator, dfd in the denominator,
+// with the numerator's dfn_j f_j equal to the mixture's dfn f (which may overflow): the
+// central tails of the mixture's term j = (dfn_j - dfn)/2, from cumf_, which forms them from
+// the factors of bx and by where one of them underflows.
+void central_f_term(double f, double dfn, double dfd, double dfn_j, double &p, double &q) {
+    // f dfn cannot overflow where dfn < 1; dfn/dfn_j is a normal number where dfn >= 1.
+    double f_j = dfn < 1.0 ? (f * dfn) / dfn_j : f * (dfn / dfn_j);
+    cumf_(&f_j, &dfn_j, &dfd, &p, &q);
+}
+
+// The central F terms where 1 - bx = by is below the least normal double, or dfn f
+// overflows: bx is 1 in double, and every term's tails come from central_f_term. In shape
+// s = dfn/2 + j, Q = I_by(e, s) = by^e Gamma(s + e)/(Gamma(1 + e) Gamma(s)) to far below
+// rounding, so Q grows by (s + e)/s per unit of s and P falls as slowly. Up to lambda = 1e6
+// underflowed_complement_sum walks its terms; beyond, grid_mixture, whose shift from a rounded
+// shape S to S + eps, eps dP/ds = eps e Q/S, is below 2^-52 e Q here: nothing (increment 0).
+struct UnderflowedComplementFamily {
+    double f, dfn, dfd;
+    double s0;
+    void tails(double s, double &p, double &q) const { central_f_term(f, dfn, dfd, 2.0 * s, p, q); }
+    double increment(double) const { return 0.0; }
+    double up(double) const { return 1.0; }
+};
+
+// The mixture over UnderflowedComplementFamily's terms for lambda up to 1e6, every index from
+// the Poisson mode outward. Left out, as in the sums above, is bounded by the weights' mass
+// beyond times the largest central term it can meet: going up, P only falls and Q grows by at
+// most (s + e)/s, taken twice over; going down, Q only falls and P is at most P_0.
+bool underflowed_complement_sum(const UnderflowedComplementFamily &fam, double e, double lambda, double &p,
+                                double &q) {
+    const double mode = std::trunc(lambda);
+    double p0 = 0.0, q0 = 0.0;
+    fam.tails(fam.s0, p0, q0);
+    auto term = [&](double j, double &pj, double &qj) {
+        if (j == 0.0) {
+            pj = p0, qj = q0;
+        } else {
+            central_f_term(fam.f, fam.dfn, fam.dfd, fam.dfn + 2.0 * j, pj, qj);
+        }
+    };
+    double sp = 0.0, sq = 0.0;
+    const double w_mode = poisson_weight(mode, lambda);
+    double w = w_mode;
+    for (double j = mode;; j += 1.0) {
+        double pj, qj;
+        term(j, pj, qj);
+        sp += w * pj;
+        sq += w * qj;
+        const double ratio = lambda / (j + 1.0);
+        const double q_rise = ratio * (1.0 + 2.0 * e / (fam.s0 + j + 1.0));
+        const bool p_done = geometric_within(w * pj, ratio, kMassLeftOut * sp);
+        const bool q_done = geometric_within(w * qj, q_rise, kMassLeftOut * sq);
+        w *= ratio;
+        if ((p_done && q_done) || w == 0.0) break;
+        if (walk_failed(j - mode, sp + sq)) return false;
+    }
+    w = w_mode;
+    for (double j = mode; j > 0.0;) {
+        w *= j / lambda;
+        j -= 1.0;
+        double pj, qj;
+        term(j, pj, qj);
+        sp += w * pj;
+        sq += w * qj;
+        const double ratio = j / lambda;
+        const bool p_done = geometric_within(w * p0, ratio, kMassLeftOut * sp);
+        const bool q_done = geometric_within(w * qj, ratio, kMassLeftOut * sq);
+        if ((p_done && q_done) || w == 0.0) break;
+        if (walk_failed(mode - j, sp + sq)) return false;
+    }
+    p = sp;
+    q = sq;
+    return true;
+}
+
 // Below this beta variable bx, or this denominator shape dfd/2, the F mixture is taken by its
 // first term where the sum fails (see f_mixture).
 constexpr double kTinyRatioVariable = 1e-290;
@@ -621,14 +695,50 @@ int f_mixture(double *f, double *dfn, double *dfd, double *pnonc, double *cum, d
     } else {
         bx = 1.0 - by;
     }
-    if (std::isinf(u) || by == 0.0) return set(true), 0;
-    if (bx == 0.0) return set(false), 0;
     // Beyond lambda = 1e30 the numerator chi-square over dfn is (dfn + pnonc)/dfn to within
     // a relative 1e-15: F is that over chi2(dfd)/dfd.
     if (*pnonc > 2e30) {
         double x = *dfd * ((*dfn + *pnonc) / *dfn) / *f;
         if (std::isinf(x)) return set(false), 0;
         return cumchi_(&x, dfd, ccum, cum);
+    }
+    // bx or by below the least normal double (or dfn f beyond the largest): the central terms
+    // need the factors of the one that underflows, as cumf_ takes them. Their ratios are not
+    // the limits 0 and 1 where the shape on that side is small: by^e = 0.9993 at by = 1e-310
+    // and e = 1e-6.
+    constexpr double kSmallestNormal = std::numeric_limits<double>::min();
+    if (std::isinf(u) || by < kSmallestNormal) {
+        // A tiny e leaves every term's P small, P_j = e (-ln by - psi(s) - Euler's gamma) to
+        // first order, and all of them matter.
+        const UnderflowedComplementFamily fam{*f, *dfn, *dfd, *dfn * 0.5};
+        const double lambda = *pnonc * 0.5;
+        double p = 0.0, q = 0.0;
+        const bool summed = lambda <= kLargestExactLambda ? underflowed_complement_sum(fam, *dfd * 0.5, lambda, p, q)
+                                                          : grid_mixture(fam, lambda, p, q);
+        // The smaller tail as summed, the other as its complement (the weights' sum is 1 only
+        // to rounding).
+        if (!summed) {
+            *cum = *ccum = kNaN;
+        } else if (q <= kComplementable) {
+            *ccum = q;
+            *cum = 1.0 - q;
+        } else {
+            *cum = std::min(p, kComplementable);
+            *ccum = 1.0 - *cum;
+        }
+        return 0;
+    }
+    if (bx < kSmallestNormal) {
+        // The first term alone: each later one is smaller by about bx lambda (s0 + e)/(s0 + 1),
+        // below 1e-247 for parameters up to 1e30. Its ratio is not 0 where s0 is small (0.5 at
+        // f = 1e-300 and dfn = dfd = 1e-300).
+        double p = 0.0, q = 0.0;
+        cumf_(f, dfn, dfd, &p, &q);
+        if (p == 0.0) return set(false), 0;
+        const double first_weight = std::exp(-*pnonc * 0.5);
+        *cum = first_weight * p;
+        *ccum = -std::expm1(-*pnonc * 0.5) + first_weight * q;
+        return 0;
     }
     // The least dfn or dfd halves to 0, a shape the terms divide by: the least shape instead,
     // whose ratios differ from the limit at 0 by far less than an ulp.

@@ -238,6 +238,13 @@ TEST(HostileArguments, NoncentralKernelsAtTinyArguments) {
         {"cumchn", {1.02263e-314, 4.18539e-09, 1.92156}, 0.38259376701362268857, 0.61740623298637731143},
         // x far below huge degrees of freedom: the lower tail is below every double (found by fuzzing).
         {"cumchn", {2.2250738585072014e-308, 9.2233720368547758e18, 2147483562}, 0, 1},
+        // df = 0 and df/2 rounded to 0: a point mass at 0 of weight exp(-pnonc/2), whose
+        // increment s h^s / (s Gamma(s + 1)) was 0/0 (NaN with status 0, found by fuzzing).
+        {"cumchn", {1e-308, kLeast, 31.5}, std::exp(-15.75), -std::expm1(-15.75)},
+        {"cumchn", {1e-300, 0, 1}, std::exp(-0.5), -std::expm1(-0.5)},
+        // The first increment, h^s e^-h / Gamma(s + 1) at s = 5e-6 and h = 7e-102, was off by
+        // 7.6e-15 as rcomp_(s + 1, h)/h, which rounds s + 1: P + Q missed 1 by 17 ulp (fuzzing).
+        {"cumchn", {1.4287342444045049e-101, 1e-5, 1.5}, 0.47181816974672040, 0.52818183025327960},
     };
     for (const auto &c : cases) {
         const kelvo_test::KernelArgs pq = kelvo_test::cumulative_kernels().at(c.kernel)(c.args);
@@ -245,6 +252,7 @@ TEST(HostileArguments, NoncentralKernelsAtTinyArguments) {
         for (double a : c.args) what.append(" ").append(std::to_string(a));
         EXPECT_NEAR(pq[0], c.p, 1e-14 * c.p) << what;
         EXPECT_NEAR(pq[1], c.q, 1e-14 * c.q) << what;
+        EXPECT_NEAR(pq[0] + pq[1], 1.0, 4 * std::numeric_limits<double>::epsilon()) << what;
     }
 }
 
