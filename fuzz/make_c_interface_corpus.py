@@ -118,6 +118,9 @@ def inputs():
     yield "edge_bratio_huge_shapes", bytes([BRATIO]) + real(1e308) + real(1e308) + real(0.44) + b"\x00" + real(0.56)
     yield "edge_cumbet_huge_shapes", bytes([KERNEL, 0]) + real(huge) + real(2e295) + real(0.27) + b"\x01"
     yield "edge_cumchn_huge_df", bytes([KERNEL, 9]) + real(100.9) + real(huge) + real(0.227)
+    yield "edge_cumchn_zero_degrees", bytes([KERNEL, 9]) + real(1e-308) + real(5e-324) + real(31.5)
+    yield "edge_cumchn_small_shape_increment", bytes([KERNEL, 9]) + real(1.4287342444045049e-101) + real(1e-5) + real(1.5)
+    yield "edge_cumgam_underflowing_product", bytes([KERNEL, 3]) + real(1e-308) + real(1e-300)
     yield "edge_cdffnc_huge_noncentrality", bytes([DRIVER, 5, 1]) + pq(0.25) + real(1.5) + real(4) + real(6) + real(1e308)
     for size, trials in (("huge", 1e308), ("infinite", float("inf"))):
         yield f"edge_cdfbin_{size}_trials", (bytes([DRIVER, 1, 2]) + pq(0.25) + real(3) + real(trials) + real(0.25)
