@@ -205,6 +205,12 @@ def kernel_cases():
     for f, dfn, dfd in [(1e-300, 1e-300, 1e-300), (1e-305, 1e-10, 1.0), (1e-310, 1.0, 1.0)]:
         for nc in (1e-9, 2.0):
             add("cumfnc", "underflowed_bx", f, dfn, dfd, nc)
+    # Numerator degrees of freedom next to 0, where the walk's first increment takes dfn/2
+    # itself and not (dfn/2 + 1) - 1.
+    for dfn, dfd in [(1e-5, 1e-3), (1e-3, 2.0)]:
+        for f in (1e-2, 1.0, 1e10):
+            for nc in (2.0, 50.0):
+                add("cumfnc", "tiny_dfn", f, dfn, dfd, nc)
     return out
 
 

@@ -199,13 +199,13 @@ double next_increment(const Family &fam, double d, double ratio, double s) {
     return fam.increment(s);
 }
 
-// The shape one index below j, s0 + j - 1 as the walks have always rounded it; that rounds to
-// 0 at j = 1 where s0 is below half an ulp of 1, a shape the increments divide by (0/0): the
-// shape there is s0 itself.
+// The shape one index below j: s0 itself at j = 1, where (s0 + 1) - 1 would lose the bits of
+// s0 below an ulp of 1 (all of them where s0 is below half an ulp, a shape the increments
+// divide by), and the increment there moves by that error times ln h or ln bx: 1e-13 of a
+// noncentral F at dfn = 1e-5, dfd = 1e-3.
 template <class Family>
 double shape_below(const Family &fam, double j) {
-    const double s = fam.s0 + j - 1.0;
-    return s == 0.0 ? fam.s0 : s;
+    return j == 1.0 ? fam.s0 : fam.s0 + j - 1.0;
 }
 
 struct Anchor {
