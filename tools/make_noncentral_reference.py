@@ -146,7 +146,8 @@ def chn_closed(x, df, nc):
     return p, q
 
 
-KERNELS = {"cumchn": chn, "cumfnc": fnc, "cumchn huge": chn_closed, "cumchn tiny_df": chn_tiny_df}
+KERNELS = {"cumchn": chn, "cumfnc": fnc, "cumchn huge": chn_closed, "cumchn tiny_df": chn_tiny_df,
+           "cumchn tiny_x": chn_tiny_df}
 
 
 def kernel_cases():
@@ -195,6 +196,14 @@ def kernel_cases():
         for x in (1e-308, 1e-300, 1e-30, 0.5):
             for nc in (1.0, 31.5):
                 add("cumchn", "tiny_df", x, df, nc)
+
+    # x so small that the central terms at the Poisson mode are below the least normal double,
+    # while the mixture is the first term's weight times a P_0 near 1.
+    for x, df, nc in [(1.9376156316684125e-53, 3.1703953121638646e-05, 13.760372190017922),
+                      (2.260682356480663e-79, 4.903170671055842e-05, 14.04142750895426),
+                      (6.433710592786351e-53, 1.0461735443804904e-06, 14.779841702935846),
+                      (1.300626765053171e-52, 0.006780748325995047, 13.364619663837683)]:
+        add("cumchn", "tiny_x", x, df, nc)
 
     # The F terms where by = dfd/(dfn f + dfd) is below the least normal double (or dfn f
     # overflows) and where bx is: a small shape on that side keeps the ratios off 0 and 1.

@@ -190,12 +190,13 @@ inline bool geometric_within(double t, double r, double bound) { return r < 1.0 
 inline bool may_stop(double t, double q, double bound) { return t * q <= bound; }
 
 // The increment at shape s from its neighbour d and their ratio; computed afresh where the
-// recurrence cannot carry it (the ratio overflows next to x = 0, or d underflowed while the
-// increments still grow).
+// recurrence cannot carry it: the ratio overflows next to x = 0, or d is below the least
+// normal double (with few digits left, or none) while the increments grow. Carried up from a
+// subnormal d the increments kept its few digits: 7.5e-5 of a chi-square P at x = 1.9e-53.
 template <class Family>
 double next_increment(const Family &fam, double d, double ratio, double s) {
     const double next = d * ratio;
-    if (std::isfinite(next) && (next > 0.0 || ratio <= 1.0)) return next;
+    if (std::isfinite(next) && (ratio <= 1.0 || d >= std::numeric_limits<double>::min())) return next;
     return fam.increment(s);
 }
 
