@@ -43,7 +43,8 @@ def stirling_rcomp(a, x):
 def tiny_product_ratios(ind, a, x):
     """P and Q for x <= 1e-300 without mpmath's cancellations (Gamma(a) - gamma(a, x) in Q,
     1 - P): P = E (1 + T), Q = -expm1(L) - E T, with L = a ln x - ln Gamma(1 + a), E = e^L
-    and T = sum_(n >= 1) (-x)^n a / (n! (a + n)), of which two terms are far below 1e-600."""
+    and T = sum_(n >= 1) (-x)^n a / (n! (a + n)), whose first two terms leave out less than
+    x^3 <= 1e-900."""
     with mp.workdps(mp.mp.dps + 330):  # 1 + a keeps a down to 1e-324
         L = a * mp.log(x) - mp.loggamma(1 + a)
     E = mp.exp(L)
