@@ -189,15 +189,32 @@ inline bool geometric_within(double t, double r, double bound) { return r < 1.0 
 // the rise (a division) need not be computed.
 inline bool may_stop(double t, double q, double bound) { return t * q <= bound; }
 
-// The increment at shape s from its neighbour d and their ratio; computed afresh where the
-// recurrence cannot carry it: the ratio overflows next to x = 0, or d is below the least
-// normal double (with few digits left, or none) while the increments grow. Carried up from a
-// subnormal d the increments kept its few digits: 7.5e-5 of a chi-square P at x = 1.9e-53.
+// The increment of index k computed afresh, at the shape s0 + k that the walks hold rounded to
+// the double s, and carried to the exact shape s + eps to first order, d(s + eps) = d(s) (1 +
+// eps ln up(s)), as grid_mixture carries it: the increment moves by about ln h (or ln bx) per
+// unit of shape, which reaches hundreds next to x = 0 (5e-14 of a chi-square P at x = 1.9e-53
+// otherwise). An anchor's increment stays at the rounded shape of the anchor's own tails, so
+// that the walks' differences match them.
 template <class Family>
-double next_increment(const Family &fam, double d, double ratio, double s) {
+double increment_at(const Family &fam, double k, double s) {
+    double eps = 0.0;
+    const double sum = kelvo::special::two_sum(fam.s0, k, &eps);
+    eps += sum - s;  // exact: sum and s are roundings of s0 + k an ulp or so apart
+    const double d = fam.increment(s);
+    if (eps == 0.0) return d;
+    const double corrected = d * (1.0 + eps * std::log(fam.up(s)));
+    return std::isfinite(corrected) ? corrected : d;
+}
+
+// The increment of index k at shape s from its neighbour d and their ratio; computed afresh
+// where the recurrence cannot carry it: the ratio overflows next to x = 0, or d is below the
+// least normal double (with few digits left, or none) while the increments grow. Carried up
+// from a subnormal d the increments kept its few digits: 7.5e-5 of a chi-square P at x = 1.9e-53.
+template <class Family>
+double next_increment(const Family &fam, double d, double ratio, double s, double k) {
     const double next = d * ratio;
     if (std::isfinite(next) && (ratio <= 1.0 || d >= std::numeric_limits<double>::min())) return next;
-    return fam.increment(s);
+    return increment_at(fam, k, s);
 }
 
 // The shape one index below j: s0 itself at j = 1, where (s0 + 1) - 1 would lose the bits of
@@ -265,7 +282,7 @@ bool lower_sum(const Family fam, double lambda, const Anchor at, double &result)
         const Fraction up = fam.up_fraction(below);
         double down = 0.0, fall = 0.0;
         divide_pair(up.den, up.num, j, lambda, down, fall);
-        d = next_increment(fam, d, down, below);
+        d = next_increment(fam, d, down, below, j - 1.0);
         c += d;
         w *= fall;
         j -= 1.0;
@@ -289,7 +306,7 @@ bool lower_sum(const Family fam, double lambda, const Anchor at, double &result)
     double up = fam.up(fam.s0 + at.j);
     for (double j = at.j;;) {
         c = std::max(c - d, 0.0);
-        d = next_increment(fam, d, up, fam.s0 + j + 1.0);
+        d = next_increment(fam, d, up, fam.s0 + j + 1.0, j + 1.0);
         w *= q;
         j += 1.0;
         since += 1.0;
@@ -329,7 +346,7 @@ bool upper_sum(const Family fam, double lambda, const Anchor at, double &result)
         double rise = 0.0, next_q = 0.0;
         divide_pair(up.num, up.den, lambda, next_j + 1.0, rise, next_q);
         c += d;
-        d = next_increment(fam, d, rise, fam.s0 + j + 1.0);
+        d = next_increment(fam, d, rise, fam.s0 + j + 1.0, j + 1.0);
         w *= q;
         j = next_j;
         const double t = w * c;
@@ -349,7 +366,7 @@ bool upper_sum(const Family fam, double lambda, const Anchor at, double &result)
         const Fraction up = fam.up_fraction(below);
         double down = 0.0, fall = 0.0;
         divide_pair(up.den, up.num, j, lambda, down, fall);
-        d = next_increment(fam, d, down, below);
+        d = next_increment(fam, d, down, below, j - 1.0);
         c = std::max(c - d, 0.0);
         w *= fall;
         j -= 1.0;

@@ -46,8 +46,7 @@ kelvo_test::Options options() {
 // tails; with 1e4 to 1e6 degrees of freedom 1.9e-14, and 8.1e-14 below 1e-30, where the
 // central incomplete gamma ratio at shapes near 5e5 is itself the limit; noncentralities of
 // 1e7 to 1e28 (the grid sum, against the closed forms of 1 and 3 degrees of freedom) 2.2e-15.
-// At x near 1e-52 ("tiny_x") 5.0e-14: the central terms are taken at the shapes df/2 + j as
-// rounded to doubles, and h^(df/2 + j) moves by that rounding times ln(x/2), some 120.
+// At x near 1e-52, where the terms at the mode underflow ("tiny_x"), 1.6e-15.
 TEST(Noncentral, ChiSquareTailsAgreeWithTheTable) {
     for (size_t k : {0, 1}) {
         expect_within(worst_by_region(reference_table("noncentral_reference.txt"), "cumchn", chn, k, options()),
@@ -56,7 +55,7 @@ TEST(Noncentral, ChiSquareTailsAgreeWithTheTable) {
                        {"large", 3e-14},
                        {"large/deep", 1.5e-13},
                        {"huge", 5e-15},
-                       {"tiny_x", 1e-13}});
+                       {"tiny_x", 5e-15}});
     }
 }
 
