@@ -129,6 +129,9 @@ for region, (alo, ahi, blo, bhi) in {"small": (1e-6, 1, 1e-6, 8), "middle": (1, 
         # A scale that keeps exp(mu) x^a y^b / B within range.
         mu = int(rng.uniform(max(-700, -700 - log_value), min(700, 700 - log_value)))
         add("brcmp1", region, [(mu, a, b, x, y)])
+# x so far below the mode that a - (a + b) x rounds to a (see the incomplete beta table).
+add("brcomp", "far_from_mode", [(11.96, 40.0, 1.4115431756420318e-22, 1.0), (11.96, 1000.0, 1.4115431756420318e-22, 1.0),
+                                (40.0, 11.96, 1.0, 1.4115431756420318e-22), (12.5, 100.0, 1e-20, 1.0)])
 
 if __name__ == "__main__":
     with pool() as workers:

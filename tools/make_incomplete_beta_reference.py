@@ -117,6 +117,12 @@ for a, b, x in pinned:
     x, y = pair_x(x)
     points.setdefault(method(a, b, x, y), []).append((a, b, x, y))
 
+# x so far below the mode a/(a + b) that a - (a + b) x rounds to a: the prefactor's exponent
+# needs the low part of that difference (it was infinite, and the ratio 0 for 7e-251).
+for a, b, x in [(11.96, 40.0, 1.4115431756420318e-22), (11.96, 1000.0, 1.4115431756420318e-22),
+                (12.5, 100.0, 1e-20)]:
+    points.setdefault(method(a, b, x, 1.0), []).append((a, b, x, 1.0))  # 1 - x rounds to 1
+
 
 def evaluate(job):
     m, (a, b, x, y) = job

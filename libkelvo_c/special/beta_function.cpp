@@ -137,8 +137,10 @@ double prefactor(int mu, double a, double b, double x, double y, double x_lo, do
     // Near the mode the plain form keeps 3 ulp of the exponent (lambda rounded, rlog1_);
     // beyond 4 (about 2.8 standard deviations) that would pass 2.6e-15 of the result, and the
     // exponent is formed again in double-double, unless the power term underflows anyway.
+    // Far from the mode the plain e = -lambda/a can round to -1, which drops the low part of
+    // lambda and makes u infinite (x = 1.4e-22 at a = 12, b = 40: exp(-579), not 0).
     constexpr double plain_limit = 4.0;
-    if (exponent.hi > plain_limit && exponent.hi - mu < 710.0) {
+    if (exponent.hi > plain_limit && (exponent.hi - mu < 710.0 || std::isinf(exponent.hi))) {
         auto rlog1_term = [](DoubleDouble t) {
             return std::fabs(t.hi) > 0.6 ? dd_add(t, dd_negate(dd_log1p(t))) : dd_rlog1(t);
         };
