@@ -100,10 +100,19 @@ struct ChiSquareFamily {
         if (h == 0.0) return 0.0;
         double a = s, x = h;
         if (s >= 1.0) return rcomp_(&a, &x) / s;
-        // h^s e^-h / Gamma(s + 1) with its exponent in double length, for every s in [0, 1)
-        // (df = 0 and df/2 rounded to 0 too). As rcomp_(s + 1, h)/h it rounded s + 1, which
-        // moves the exponent by up to half an ulp of 1 times ln h: 7.6e-15 of the increment at
-        // h = 7e-102; and below the least normal double h^(s + 1) loses digits where h^s does not.
+        // Below 1: as rcomp_(s + 1, h)/h, which rounds s + 1 and so moves the exponent by up
+        // to half an ulp of 1 times ln h (7.6e-15 of the increment at h = 7e-102), or for h
+        // below e^-10 as h^s e^-h / Gamma(s + 1) with its exponent in double length, whose
+        // 1/Gamma(s + 1) carries up to about 1e-15 of its own. The direct form too where s + 1 is
+        // 1 (df = 0, or df/2 rounded to 0: 0/0 otherwise) or h^(s + 1) is below the least
+        // normal double and has lost digits that h^s has not.
+        constexpr double kSmallHalfArgument = 4.5e-5;  // e^-10
+        if (h >= kSmallHalfArgument && s + 1.0 != 1.0) {
+            a = s + 1.0;
+            const double r = rcomp_(&a, &x);
+            if (r >= std::numeric_limits<double>::min()) return r / h;
+            a = s;
+        }
         int k = 0;
         double m = 0.0, m_lo = 0.0;
         kelvo::special::reduce_by_two({h, 0.0}, &m, &m_lo, &k);
@@ -720,12 +729,13 @@ int f_mixture(double *f, double *dfn, double *dfd, double *pnonc, double *cum, d
         if (std::isinf(x)) return set(false), 0;
         return cumchi_(&x, dfd, ccum, cum);
     }
-    // bx or by below the least normal double (or dfn f beyond the largest): the central terms
-    // need the factors of the one that underflows, as cumf_ takes them. Their ratios are not
-    // the limits 0 and 1 where the shape on that side is small: by^e = 0.9993 at by = 1e-310
-    // and e = 1e-6.
-    constexpr double kSmallestNormal = std::numeric_limits<double>::min();
-    if (std::isinf(u) || by < kSmallestNormal) {
+    // bx or by far into the subnormals (or dfn f beyond the largest double): the central
+    // terms need the factors of the one that underflows, as cumf_ takes them. Their ratios are
+    // not the limits 0 and 1 where the shape on that side is small (by^e = 0.9993 at by =
+    // 1e-320 and e = 1e-6). Down to 2^-1032 by keeps 42 bits, and the terms' ln by is right to
+    // within 2^-42 / 708 of a tail that small shape makes e (-ln by): below rounding.
+    constexpr double kFewBitsLeft = 0x1p-1032;
+    if (std::isinf(u) || by < kFewBitsLeft) {
         // A tiny e leaves every term's P small, P_j = e (-ln by - psi(s) - Euler's gamma) to
         // first order, and all of them matter.
         const UnderflowedComplementFamily fam{*f, *dfn, *dfd, *dfn * 0.5};
@@ -746,7 +756,7 @@ int f_mixture(double *f, double *dfn, double *dfd, double *pnonc, double *cum, d
         }
         return 0;
     }
-    if (bx < kSmallestNormal) {
+    if (bx < kFewBitsLeft) {
         // The first term alone: each later one is smaller by about bx lambda (s0 + e)/(s0 + 1),
         // below 1e-247 for parameters up to 1e30. Its ratio is not 0 where s0 is small (0.5 at
         // f = 1e-300 and dfn = dfd = 1e-300).
