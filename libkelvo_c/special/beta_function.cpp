@@ -45,6 +45,7 @@ double prefactor(int mu, double a, double b, double x, double y, double x_lo, do
         if constexpr (Scaled) {
             return exp_sum(mu, arg);
         } else {
+            (void)mu;  // unused without the scale
             return std::exp(arg);
         }
     };
@@ -84,7 +85,7 @@ double prefactor(int mu, double a, double b, double x, double y, double x_lo, do
         const bool plain = std::fabs(ax) + std::fabs(by) <= kPlainExponentLimit;
         // The double-double form out of line and the plain one inline, so that the usual
         // plain path costs no call.
-        auto double_length_minus = [&] [[gnu::noinline]] (double u) {
+        auto double_length_minus = [&](double u) __attribute__((noinline)) {
             constexpr double half_limit = 0.5 * kPlainExponentLimit;
             const DoubleDouble ax_dd =
                 std::fabs(ax) <= half_limit
@@ -95,7 +96,7 @@ double prefactor(int mu, double a, double b, double x, double y, double x_lo, do
                                            : dd_scale(x <= 0.375 ? dd_log1p({-x, -x_lo}) : dd_log({y, y_lo}), b);
             return dd_add(dd_add(ax_dd, by_dd), {-u, 0.0});
         };
-        auto minus = [&] [[gnu::always_inline]] (double u) {
+        auto minus = [&](double u) __attribute__((always_inline)) {
             const double arg = (ax + by) - u;
             if (plain || arg + mu < -710.0) return DoubleDouble{arg, 0.0};
             return double_length_minus(u);

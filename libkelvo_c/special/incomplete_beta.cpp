@@ -605,7 +605,7 @@ int kelvo::special::beta_ratio_exact(double av, double bv, DoubleDouble x, Doubl
     double x0_lo = x.lo;
     double y0_lo = y.lo;
     // Inlined: with its two call sites GCC kept it out of line, a call per ratio.
-    auto swap = [&] [[gnu::always_inline]] () {
+    auto swap = [&]() __attribute__((always_inline)) {
         swapped = true;
         a0 = bv;
         b0 = av;
