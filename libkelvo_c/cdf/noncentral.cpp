@@ -118,6 +118,8 @@ struct ChiSquareFamily {
         kelvo::special::reduce_by_two({h, 0.0}, &m, &m_lo, &k);
         return kelvo::special::dd_exp(kelvo::special::power_exponent(s, h, m, k)) * (1.0 + gam1_(&a));
     }
+    // The anchor's increment is carried to its exact shape (see growing_increment).
+    static constexpr bool kCarriesAnchor = true;
     // d(s + 1)/d(s) = h/(s + 1) as its two parts (see Fraction).
     Fraction up_fraction(double s) const { return {h, s + 1.0}; }
     double up(double s) const { return up_fraction(s).ratio(); }
@@ -158,6 +160,8 @@ struct FFamily {
         double a = s, b = e, x = bx, y = by;
         return brcomp_(&a, &b, &x, &y) / s;
     }
+    // The anchor's increment stays at its rounded shape (see growing_increment).
+    static constexpr bool kCarriesAnchor = false;
     // d(s + 1)/d(s) = bx (s + e)/(s + 1) as its two parts (see Fraction).
     Fraction up_fraction(double s) const { return {bx * (s + e), s + 1.0}; }
     double up(double s) const { return up_fraction(s).ratio(); }
@@ -239,6 +243,27 @@ struct Anchor {
     double j, w, p, q, d;  // index, Poisson weight, both central tails, increment d_j
 };
 
+// The chi-square anchor's increment carried from its rounded shape to the exact s0 + j as
+// increment_at carries one, for the walks in which the central terms only grow by their
+// increments (P to lower j, Q to higher j), and only where it is steep in the shape, |ln up|
+// above 8 (x far below the shapes): 6.3e-14 of P at x = 3.5e-60 before. Elsewhere, and for the
+// F terms (whose table rows it moved by an ulp either way), the walk stays at the anchor's
+// rounded shape with the tails it starts from, whose roundings then largely cancel.
+constexpr double kSteepIncrement = 8.0;
+template <class Family>
+double growing_increment(const Family &fam, const Anchor &at) {
+    if constexpr (!Family::kCarriesAnchor) return at.d;
+    const double s = fam.s0 + at.j;
+    double eps = 0.0;
+    const double sum = kelvo::special::two_sum(fam.s0, at.j, &eps);
+    eps += sum - s;
+    if (eps == 0.0) return at.d;
+    const double slope = std::log(fam.up(s));
+    if (!(std::fabs(slope) > kSteepIncrement)) return at.d;
+    const double corrected = at.d * (1.0 + eps * slope);
+    return std::isfinite(corrected) ? corrected : at.d;
+}
+
 // Rounding in the shrinking walks. A central term carried k steps by subtraction from its
 // last direct value c0 is off by at most about 2 k eps c0 (each carried increment and each
 // difference adds eps times a quantity below c0). It is recomputed once it has fallen 4-fold
@@ -285,7 +310,7 @@ bool lower_sum(const Family fam, double lambda, const Anchor at, double &result)
     const double inv_lambda = 1.0 / lambda;
     double sum = at.w * at.p;
     // Towards lower j: P grows by the increments.
-    double c = at.p, d = at.d, w = at.w;
+    double c = at.p, d = growing_increment(fam, at), w = at.w;
     for (double j = at.j; j > 0.0;) {
         const double below = shape_below(fam, j);
         const Fraction up = fam.up_fraction(below);
@@ -347,7 +372,7 @@ bool upper_sum(const Family fam, double lambda, const Anchor at, double &result)
     const double inv_lambda = 1.0 / lambda;
     double sum = at.w * at.q;
     // Towards higher j: Q grows by the increments.
-    double c = at.q, d = at.d, w = at.w;
+    double c = at.q, d = growing_increment(fam, at), w = at.w;
     double q = lambda / (at.j + 1.0);
     for (double j = at.j;;) {
         const double next_j = j + 1.0;

@@ -27,7 +27,7 @@ inline constexpr DriverDigest kDriverDigests[] = {
     {"cdfchi", 3, 72, 0xd92761f4329df345ull},
     {"cdfchn", 1, 225, 0x640703548d27982cull},
     {"cdfchn", 2, 225, 0xba0c2b5eb4e4e6f9ull},
-    {"cdfchn", 3, 225, 0x6bfae8f3fd2c4df4ull},
+    {"cdfchn", 3, 225, 0xdcb6169f45b80857ull},
     {"cdfchn", 4, 225, 0x06951fa0606a3c1aull},
     {"cdff", 1, 240, 0x60d6b142a48f8650ull},
     {"cdff", 2, 240, 0x86b12c4684a30b97ull},
