@@ -249,7 +249,8 @@ struct Anchor {
 // above 8 (x far below the shapes): 6.3e-14 of P at x = 3.5e-60 before. Elsewhere, and for the
 // F terms (whose table rows it moved by an ulp either way), the walk stays at the anchor's
 // rounded shape with the tails it starts from, whose roundings then largely cancel.
-constexpr double kSteepIncrement = 8.0;
+constexpr double kSteepBelow = 3.3546262790251185e-4;  // e^-8
+constexpr double kSteepAbove = 2980.9579870417283;      // e^8
 template <class Family>
 double growing_increment(const Family &fam, const Anchor &at) {
     if constexpr (!Family::kCarriesAnchor) return at.d;
@@ -258,9 +259,9 @@ double growing_increment(const Family &fam, const Anchor &at) {
     const double sum = kelvo::special::two_sum(fam.s0, at.j, &eps);
     eps += sum - s;
     if (eps == 0.0) return at.d;
-    const double slope = std::log(fam.up(s));
-    if (!(std::fabs(slope) > kSteepIncrement)) return at.d;
-    const double corrected = at.d * (1.0 + eps * slope);
+    const double up = fam.up(s);
+    if (!(up < kSteepBelow || up > kSteepAbove)) return at.d;  // no logarithm for the usual case
+    const double corrected = at.d * (1.0 + eps * std::log(up));
     return std::isfinite(corrected) ? corrected : at.d;
 }
 
