@@ -255,13 +255,14 @@ template <class Family>
 double growing_increment(const Family &fam, const Anchor &at) {
     if constexpr (!Family::kCarriesAnchor) return at.d;
     const double s = fam.s0 + at.j;
+    // Steep or not from the ratio's two parts, without a division for the usual case.
+    const Fraction up = fam.up_fraction(s);
+    if (!(up.num < kSteepBelow * up.den || up.num > kSteepAbove * up.den)) return at.d;
     double eps = 0.0;
     const double sum = kelvo::special::two_sum(fam.s0, at.j, &eps);
     eps += sum - s;
     if (eps == 0.0) return at.d;
-    const double up = fam.up(s);
-    if (!(up < kSteepBelow || up > kSteepAbove)) return at.d;  // no logarithm for the usual case
-    const double corrected = at.d * (1.0 + eps * std::log(up));
+    const double corrected = at.d * (1.0 + eps * std::log(up.ratio()));
     return std::isfinite(corrected) ? corrected : at.d;
 }
 
