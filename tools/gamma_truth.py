@@ -48,3 +48,23 @@ def upper_fraction(a, x):
         else:
             raise RuntimeError(f"fraction did not converge at {a}, {x}")
         return mp.exp(-x + a * mp.log(x) - mp.loggamma(a)) * h
+
+
+def small_x_ratios(a, x):
+    """P(a, x) and Q(a, x) for x < 1 without mpmath's cancellations where a is tiny
+    (Gamma(a) - gamma(a, x) in Q, 1 - P) and without the continued fraction, which crawls at
+    small x: P = E (1 + T), Q = -expm1(L) - E T, with L = a ln x - ln Gamma(1 + a), E = e^L
+    and T = sum_(n >= 1) (-x)^n a / (n! (a + n))."""
+    a, x = mp.mpf(a), mp.mpf(x)
+    with mp.workdps(mp.mp.dps + 330):  # 1 + a keeps a down to 1e-324
+        L = a * mp.log(x) - mp.loggamma(1 + a)
+        E = mp.exp(L)
+        T, term, n = mp.mpf(0), mp.mpf(1), 0
+        while True:
+            n += 1
+            term *= -x / n
+            step = term * a / (a + n)
+            T += step
+            if abs(step) <= mp.eps * abs(T) or step == 0:
+                break
+        return +(E * (1 + T)), +(-mp.expm1(L) - E * T)

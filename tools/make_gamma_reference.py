@@ -14,7 +14,7 @@ import random
 
 import mpmath as mp
 
-from gamma_truth import ratios
+from gamma_truth import ratios, small_x_ratios
 from reference_writer import pool, write_table
 
 rng = random.Random(4122026)
@@ -41,15 +41,8 @@ def stirling_rcomp(a, x):
 
 
 def tiny_product_ratios(ind, a, x):
-    """P and Q for x <= 1e-300 without mpmath's cancellations (Gamma(a) - gamma(a, x) in Q,
-    1 - P): P = E (1 + T), Q = -expm1(L) - E T, with L = a ln x - ln Gamma(1 + a), E = e^L
-    and T = sum_(n >= 1) (-x)^n a / (n! (a + n)), whose first two terms leave out less than
-    x^3 <= 1e-900."""
-    with mp.workdps(mp.mp.dps + 330):  # 1 + a keeps a down to 1e-324
-        L = a * mp.log(x) - mp.loggamma(1 + a)
-    E = mp.exp(L)
-    T = -x * a / (a + 1) + x * x * a / (2 * (a + 2))
-    return [E * (1 + T), -mp.expm1(L) - E * T]
+    """P and Q for x <= 1e-300, from gamma_truth.small_x_ratios."""
+    return list(small_x_ratios(a, x))
 
 
 TRUTH = {

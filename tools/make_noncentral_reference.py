@@ -22,6 +22,7 @@ import mpmath as mp
 
 sys.path.insert(0, str(__import__("pathlib").Path(__file__).resolve().parent))
 from distribution_truth import beta_tails, gamma_tails, illinois  # noqa: E402
+from gamma_truth import small_x_ratios  # noqa: E402
 from reference_writer import agreeing, pool, row, write_table  # noqa: E402
 
 
@@ -72,46 +73,19 @@ def mixture(lam, lo, hi, tails, increment, down, up):
     return p_sum, q_sum
 
 
-def chn(x, df, nc):
+def chn(x, df, nc, small_x=False):
+    """With small_x, the central terms whose shape is below x/2 come from small_x_ratios
+    (degrees of freedom next to 0, where gamma_tails would take the crawling fraction)."""
     x, df, nc = mp.mpf(x), mp.mpf(df), mp.mpf(nc)
     lam, h, s0 = nc / 2, x / 2, df / 2
     lo, hi = index_range(lam)
+
+    def tails(j):
+        return small_x_ratios(s0 + j, h) if small_x and s0 + j < h else gamma_tails(s0 + j, h)
+
     return mixture(
         lam, lo, hi,
-        tails=lambda j: gamma_tails(s0 + j, h),
-        increment=lambda j: mp.exp((s0 + j) * mp.log(h) - h - mp.loggamma(s0 + j + 1)),
-        down=lambda j: (s0 + j) / h,
-        up=lambda j: h / (s0 + j + 1))
-
-
-def small_x_gamma_tails(a, x):
-    """P(a, x) and Q(a, x) for x < 1 without the continued fraction (which crawls there) and
-    without cancellation in Q where a is tiny: P = E (1 + T), Q = -expm1(L) - E T, with
-    L = a ln x - ln Gamma(1 + a), E = e^L and T = sum_(n >= 1) (-x)^n a / (n! (a + n))."""
-    a, x = mp.mpf(a), mp.mpf(x)
-    with mp.workdps(mp.mp.dps + 330):  # 1 + a keeps a down to 1e-324
-        L = a * mp.log(x) - mp.loggamma(1 + a)
-        E = mp.exp(L)
-        T, term, n = mp.mpf(0), mp.mpf(1), 0
-        while True:
-            n += 1
-            term *= -x / n
-            step = term * a / (a + n)
-            T += step
-            if abs(step) <= mp.eps * abs(T) or step == 0:
-                break
-        return +(E * (1 + T)), +(-mp.expm1(L) - E * T)
-
-
-def chn_tiny_df(x, df, nc):
-    """chn for degrees of freedom next to 0, whose first central term comes from
-    small_x_gamma_tails (its shape below x, where gamma_tails takes the fraction)."""
-    x, df, nc = mp.mpf(x), mp.mpf(df), mp.mpf(nc)
-    lam, h, s0 = nc / 2, x / 2, df / 2
-    lo, hi = index_range(lam)
-    return mixture(
-        lam, lo, hi,
-        tails=lambda j: small_x_gamma_tails(s0 + j, h) if s0 + j < h else gamma_tails(s0 + j, h),
+        tails=tails,
         increment=lambda j: mp.exp((s0 + j) * mp.log(h) - h - mp.loggamma(s0 + j + 1)),
         down=lambda j: (s0 + j) / h,
         up=lambda j: h / (s0 + j + 1))
@@ -146,8 +120,12 @@ def chn_closed(x, df, nc):
     return p, q
 
 
-KERNELS = {"cumchn": chn, "cumfnc": fnc, "cumchn huge": chn_closed, "cumchn tiny_df": chn_tiny_df,
-           "cumchn tiny_x": chn_tiny_df}
+def chn_small_x(x, df, nc):
+    return chn(x, df, nc, small_x=True)
+
+
+KERNELS = {"cumchn": chn, "cumfnc": fnc, "cumchn huge": chn_closed, "cumchn tiny_df": chn_small_x,
+           "cumchn tiny_x": chn_small_x}
 
 
 def kernel_cases():

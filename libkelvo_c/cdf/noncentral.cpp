@@ -202,21 +202,25 @@ inline bool geometric_within(double t, double r, double bound) { return r < 1.0 
 // the rise (a division) need not be computed.
 inline bool may_stop(double t, double q, double bound) { return t * q <= bound; }
 
-// The increment of index k computed afresh, at the shape s0 + k that the walks hold rounded to
-// the double s, and carried to the exact shape s + eps to first order, d(s + eps) = d(s) (1 +
-// eps ln up(s)), as grid_mixture carries it: the increment moves by about ln h (or ln bx) per
-// unit of shape, which reaches hundreds next to x = 0 (5e-14 of a chi-square P at x = 1.9e-53
-// otherwise). An anchor's increment stays at the rounded shape of the anchor's own tails, so
-// that the walks' differences match them.
+// An increment d taken at the double s that the walks hold for the shape s0 + k, carried to
+// the exact shape s + eps to first order, d(s + eps) = d(s) (1 + eps ln up(s)), as grid_mixture
+// carries it: the increment moves by about ln h (or ln bx) per unit of shape, which reaches
+// hundreds next to x = 0.
 template <class Family>
-double increment_at(const Family &fam, double k, double s) {
+double at_exact_shape(const Family &fam, double d, double k, double s, double up) {
     double eps = 0.0;
     const double sum = kelvo::special::two_sum(fam.s0, k, &eps);
     eps += sum - s;  // exact: sum and s are roundings of s0 + k an ulp or so apart
-    const double d = fam.increment(s);
     if (eps == 0.0) return d;
-    const double corrected = d * (1.0 + eps * std::log(fam.up(s)));
+    const double corrected = d * (1.0 + eps * std::log(up));
     return std::isfinite(corrected) ? corrected : d;
+}
+
+// The increment of index k computed afresh at the walks' shape s, carried to the exact one
+// (5e-14 of a chi-square P at x = 1.9e-53 otherwise).
+template <class Family>
+double increment_at(const Family &fam, double k, double s) {
+    return at_exact_shape(fam, fam.increment(s), k, s, fam.up(s));
 }
 
 // The increment of index k at shape s from its neighbour d and their ratio; computed afresh
@@ -243,8 +247,8 @@ struct Anchor {
     double j, w, p, q, d;  // index, Poisson weight, both central tails, increment d_j
 };
 
-// The chi-square anchor's increment carried from its rounded shape to the exact s0 + j as
-// increment_at carries one, for the walks in which the central terms only grow by their
+// The chi-square anchor's increment carried from its rounded shape to the exact s0 + j by
+// at_exact_shape, for the walks in which the central terms only grow by their
 // increments (P to lower j, Q to higher j), and only where it is steep in the shape, |ln up|
 // above 8 (x far below the shapes): 6.3e-14 of P at x = 3.5e-60 before. Elsewhere, and for the
 // F terms (whose table rows it moved by an ulp either way), the walk stays at the anchor's
@@ -258,12 +262,7 @@ double growing_increment(const Family &fam, const Anchor &at) {
     // Steep or not from the ratio's two parts, without a division for the usual case.
     const Fraction up = fam.up_fraction(s);
     if (!(up.num < kSteepBelow * up.den || up.num > kSteepAbove * up.den)) return at.d;
-    double eps = 0.0;
-    const double sum = kelvo::special::two_sum(fam.s0, at.j, &eps);
-    eps += sum - s;
-    if (eps == 0.0) return at.d;
-    const double corrected = at.d * (1.0 + eps * std::log(up.ratio()));
-    return std::isfinite(corrected) ? corrected : at.d;
+    return at_exact_shape(fam, at.d, at.j, s, up.ratio());
 }
 
 // Rounding in the shrinking walks. A central term carried k steps by subtraction from its
@@ -712,6 +711,12 @@ int f_mixture(double *f, double *dfn, double *dfd, double *pnonc, double *cum, d
         *cum = all_below ? 1.0 : 0.0;
         *ccum = all_below ? 0.0 : 1.0;
     };
+    // The mixture as its first term, of central tails p and q, where the later ones vanish.
+    auto first_term_only = [&](double p, double q) {
+        const double first_weight = std::exp(-*pnonc * 0.5);
+        *cum = first_weight * p;
+        *ccum = -std::expm1(-*pnonc * 0.5) + first_weight * q;
+    };
     // The limits: an infinite f leaves nothing above it and an infinite noncentrality puts
     // all the mass beyond every finite f. With dfn above 1e30 the numerator chi-square over
     // dfn is 1 + pnonc/dfn to within sqrt(2/dfn) < 1.5e-15 relative, so F is that times
@@ -790,10 +795,7 @@ int f_mixture(double *f, double *dfn, double *dfd, double *pnonc, double *cum, d
         double p = 0.0, q = 0.0;
         cumf_(f, dfn, dfd, &p, &q);
         if (p == 0.0) return set(false), 0;
-        const double first_weight = std::exp(-*pnonc * 0.5);
-        *cum = first_weight * p;
-        *ccum = -std::expm1(-*pnonc * 0.5) + first_weight * q;
-        return 0;
+        return first_term_only(p, q), 0;
     }
     // The least dfn or dfd halves to 0, a shape the terms divide by: the least shape instead,
     // whose ratios differ from the limit at 0 by far less than an ulp.
@@ -808,9 +810,7 @@ int f_mixture(double *f, double *dfn, double *dfd, double *pnonc, double *cum, d
         double a = s0, b = e, x = bx, y = by, p = 0, q = 0;
         int ierr = 0;
         bratio_(&a, &b, &x, &y, &p, &q, &ierr);
-        const double first_weight = std::exp(-*pnonc * 0.5);
-        *cum = first_weight * p;
-        *ccum = -std::expm1(-*pnonc * 0.5) + first_weight * q;
+        first_term_only(p, q);
     }
     return 0;
 }
